@@ -1,0 +1,152 @@
+#include "command_line.h"
+
+#include "build_texts.h"
+#include "expression_parser.h"
+#include "output.h"
+#include "platform.h"
+#include "random_source.h"
+#include "roll_request.h"
+#include "rolls.h"
+
+namespace {
+
+// Long enough for any expression worth parsing; anything longer is refused
+// before it is copied.
+constexpr std::size_t longest_expression = 18;
+
+bool is_directory_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Gives the length of text, or longest_expression + 1 when it is longer
+// than that, without reading further.
+std::size_t bounded_length(const char* text) {
+    std::size_t length = 0;
+    while (length <= longest_expression && text[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+[[noreturn]] void end_run(int status) {
+    flush_output();
+    end_process(status);
+}
+
+void print_banner(const program_name& name) {
+    print_text(name.full_name);
+    print_text(" by ");
+    print_text(author_credit);
+    print_text("\n\r\n");
+}
+
+}  // namespace
+
+program_name find_program_name(const char* start_path) {
+    std::string_view path = start_path;
+    std::size_t name_start = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (is_directory_separator(path[i])) {
+            name_start = i + 1;
+        }
+    }
+    std::string_view full_name = path.substr(name_start);
+    // A leading dot belongs to the name (".dieroll"), not to an extension.
+    std::size_t dot = full_name.size() > 1 ? full_name.find('.', 1) : std::string_view::npos;
+    return {full_name, full_name.substr(0, dot)};
+}
+
+bool read_roll_count(const char* text, std::int16_t& count) {
+    while (is_space(*text)) {
+        ++text;
+    }
+    bool negative = *text == '-';
+    if (*text == '+' || *text == '-') {
+        ++text;
+    }
+    // -32768 is the one value whose magnitude exceeds the positive limit.
+    const long limit = negative ? 32768 : 32767;
+    long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > limit) {
+            return false;
+        }
+    }
+    count = static_cast<std::int16_t>(negative ? -value : value);
+    return true;
+}
+
+void show_usage(const program_name& name) {
+    print_text("             Invalid input to ");
+    print_text(name.full_name);
+    print_text("!  You must need help!\n\n");
+    print_text("         ");
+    print_text(name.full_name);
+    print_text(" by ");
+    print_text(author_credit);
+    print_text("\n");
+    print_text(maker_notice[0]);
+    print_text("\n");
+    print_text(maker_notice[1]);
+    print_text("\n\n");
+    print_text("         ");
+    print_text(name.full_name);
+    print_text(" is based on the \"1d20+5\" standard of most RPGs.\n\n");
+    print_text("Syntax: ");
+    print_text(name.short_name);
+    print_text(" <dice>D<sides>[<operator><modifier>] [<number of rolls>]\n\n");
+    print_text("Numbers up to 1000 may be entered for each parameter.\n");
+    print_text("Valid operators are + to add the modifier,\n"
+               "                    - to subtract the modifier,\n"
+               "                    *, x, or X to multiply the result by the modifier,\n"
+               "                    / to divide the result by the modifier,\n"
+               "                and % to divide the result by the modifier\n"
+               "                      and return the remainder instead of the quotient.\n\n");
+    print_text("No payment is to be made or accepted for ");
+    print_text(name.full_name);
+    print_text(" under any circumstances.\n\n");
+    end_run(255);
+}
+
+void run_dieroll(int argc, const char* const* argv) {
+    start_output();
+    // A process may be started with no arguments at all, not even its path.
+    const program_name name = find_program_name(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    if (argc < 2) {
+        show_usage(name);
+    }
+    const char* expression = argv[1];
+    std::size_t length = bounded_length(expression);
+    if (length > longest_expression) {
+        show_usage(name);
+    }
+
+    roll_request request;
+    if (argc > 2 && (!read_roll_count(argv[2], request.rolls) || request.rolls == 0)) {
+        show_usage(name);
+    }
+
+    char upper_case[longest_expression + 1];
+    for (std::size_t i = 0; i <= length; ++i) {
+        char c = expression[i];
+        upper_case[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    seed_random(static_cast<std::uint16_t>(calendar_seconds() & 0xFFFF));
+    if (!parse_expression(upper_case, request)) {
+        show_usage(name);
+    }
+
+    print_banner(name);
+    std::int16_t line_count = 0;
+    std::int32_t exit_value = 0;
+    for (int roll_number = 1; roll_number <= request.rolls; ++roll_number) {
+        exit_value = roll_once(request, static_cast<std::int16_t>(roll_number), expression, line_count);
+    }
+    end_run(exit_value & 0xFF);
+}

@@ -1,0 +1,23 @@
+// The few services the program needs from the operating system. Each
+// system has one implementation file; nothing else includes a system
+// header.
+#pragma once
+
+#include <cstddef>
+
+// Writes the bytes to standard output. Gives false once output cannot be
+// written (closed, full, or a reader that has gone).
+bool write_output(const char* bytes, std::size_t count);
+
+// True when standard output is an interactive console.
+bool output_is_terminal();
+
+// Waits for one key press, read without echo. Returns at once when no key
+// can come (input at its end or unreadable).
+void wait_for_key();
+
+// Calendar time in whole seconds since 1970-01-01 00:00:00 UTC.
+long long calendar_seconds();
+
+// Ends the process with the low 8 bits of status.
+[[noreturn]] void end_process(int status);

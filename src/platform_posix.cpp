@@ -1,0 +1,151 @@
+// The platform services on POSIX systems.
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform.h"
+
+namespace {
+
+// The terminal as it was before the pause changed it; the signal handlers
+// put it back from here.
+termios saved_terminal;
+
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void restore_terminal() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+}
+
+// One key at a time, no echo; Ctrl-C and the other signal keys still work.
+void enter_key_mode() {
+    termios key_mode = saved_terminal;
+    key_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    key_mode.c_cc[VMIN] = 1;
+    key_mode.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
+}
+
+void set_handler(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Puts the terminal back, then lets the signal end the process as it would
+// have, so that the shell sees how it ended.
+void end_by_signal(int signal_number) {
+    restore_terminal();
+    set_handler(signal_number, SIG_DFL);
+    raise(signal_number);  // delivered when this handler returns
+}
+
+// Ctrl-Z: give the shell its terminal back while stopped, and take up the
+// pause again on continuing.
+void stop_by_signal(int signal_number) {
+    int saved_errno = errno;
+    restore_terminal();
+    set_handler(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);  // stops here until continued
+    set_handler(signal_number, stop_by_signal);
+    enter_key_mode();
+    errno = saved_errno;
+}
+
+struct saved_handlers {
+    struct sigaction ending[sizeof ending_signals / sizeof ending_signals[0]];
+    struct sigaction stop;
+};
+
+// Installs a handler unless the signal is ignored: a program started with
+// a signal ignored (nohup, say) must keep ignoring it.
+void install_unless_ignored(int signal_number, void (*handler)(int), struct sigaction& previous) {
+    sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) {
+        set_handler(signal_number, handler);
+    }
+}
+
+void install_pause_handlers(saved_handlers& saved) {
+    for (std::size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i) {
+        install_unless_ignored(ending_signals[i], end_by_signal, saved.ending[i]);
+    }
+    install_unless_ignored(SIGTSTP, stop_by_signal, saved.stop);
+}
+
+void remove_pause_handlers(const saved_handlers& saved) {
+    for (std::size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i) {
+        sigaction(ending_signals[i], &saved.ending[i], nullptr);
+    }
+    sigaction(SIGTSTP, &saved.stop, nullptr);
+}
+
+// Gives false at end of input or on an error other than an interruption.
+bool read_one_byte() {
+    char byte;
+    for (;;) {
+        ssize_t count = read(STDIN_FILENO, &byte, 1);
+        if (count == 1) {
+            return true;
+        }
+        if (count == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool write_output(const char* bytes, std::size_t count) {
+    while (count != 0) {
+        ssize_t written = write(STDOUT_FILENO, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool output_is_terminal() {
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+void wait_for_key() {
+    if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
+        // Not a terminal: a script or a pipe answers with one byte.
+        read_one_byte();
+        return;
+    }
+    saved_handlers saved;
+    install_pause_handlers(saved);
+    enter_key_mode();
+    if (read_one_byte()) {
+        // The rest of a key that sends several bytes (an arrow, say) must
+        // not end the next pause too.
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
+    restore_terminal();
+    remove_pause_handlers(saved);
+}
+
+long long calendar_seconds() {
+    return static_cast<long long>(time(nullptr));
+}
+
+void end_process(int status) {
+    std::exit(status & 0xFF);
+}

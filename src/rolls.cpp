@@ -1,0 +1,187 @@
+#include "rolls.h"
+
+#include <array>
+#include <cstring>
+
+#include "output.h"
+#include "platform.h"
+#include "random_source.h"
+
+namespace {
+
+// ---- random source ----
+
+std::uint32_t random_state = 0;
+
+inline int advance_random(std::uint32_t& state) {
+    state = state * 22695477u + 1u;
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+// ---- face texts ----
+
+constexpr int largest_face = 1000;
+
+// "%d " for every face, worked out by the compiler. Eight bytes an entry so
+// that a face is copied with one fixed-size move; only `length` of them
+// count.
+struct face_text {
+    char bytes[7];
+    unsigned char length;
+};
+
+constexpr std::array<face_text, largest_face + 1> make_face_texts() {
+    std::array<face_text, largest_face + 1> texts{};
+    for (int face = 1; face <= largest_face; ++face) {
+        char digits[4] = {};
+        int count = 0;
+        for (int rest = face; rest != 0; rest /= 10) {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+        }
+        face_text& text = texts[static_cast<std::size_t>(face)];
+        for (int i = 0; i < count; ++i) {
+            text.bytes[i] = digits[count - 1 - i];
+        }
+        text.bytes[count] = ' ';
+        text.length = static_cast<unsigned char>(count + 1);
+    }
+    return texts;
+}
+
+constexpr std::array<face_text, largest_face + 1> face_texts = make_face_texts();
+static_assert(sizeof(face_text) == 8, "a face text is copied as eight bytes");
+
+// ---- remainder without a division ----
+
+// value % sides as a multiply and a shift. For value < 2^15 and sides up to
+// 1000 the quotient (value * multiplier) >> 32 is exact: the multiplier's
+// rounding error adds less than 2^-17 to value / sides, which can never
+// carry a fraction of at most 1 - 1/1000 past the next whole number.
+struct divider {
+    std::uint64_t multiplier;
+    std::uint32_t sides;
+};
+
+divider make_divider(int sides) {
+    auto wide_sides = static_cast<std::uint32_t>(sides);
+    return {(std::uint64_t{1} << 32) / wide_sides + 1, wide_sides};
+}
+
+inline std::uint32_t remainder_of(std::uint32_t value, divider by) {
+    auto quotient = static_cast<std::uint32_t>((value * by.multiplier) >> 32);
+    return value - quotient * by.sides;
+}
+
+// ---- report ----
+
+constexpr int faces_per_line = 10;
+constexpr char rolling_text[] = "\nRolling: ";
+constexpr char next_face_line[] = "\n\r         ";
+constexpr std::size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
+
+char* print_decimal(char* out, std::int64_t value, int width) {
+    char digits[24];
+    int count = 0;
+    bool negative = value < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    for (int pad = count + (negative ? 1 : 0); pad < width; ++pad) {
+        *out++ = ' ';
+    }
+    if (negative) {
+        *out++ = '-';
+    }
+    while (count != 0) {
+        *out++ = digits[--count];
+    }
+    return out;
+}
+
+// Rolls and prints every die; gives the sum of the values (faces minus 1).
+std::int32_t roll_faces(int dice, int sides, std::int16_t& line_count) {
+    std::int32_t sum = 0;
+    if (dice == 0) {
+        return sum;
+    }
+    divider by = make_divider(sides);
+    std::uint32_t state = random_state;  // kept local so it stays in a register
+    for (int first = 0; first < dice; first += faces_per_line) {
+        char* out = reserve_output(face_line_room);
+        if (first != 0) {
+            std::memcpy(out, next_face_line, sizeof next_face_line - 1);
+            out += sizeof next_face_line - 1;
+            ++line_count;
+        }
+        int last = first + faces_per_line < dice ? first + faces_per_line : dice;
+        for (int k = first; k < last; ++k) {
+            std::uint32_t value = remainder_of(static_cast<std::uint32_t>(advance_random(state)), by);
+            sum += static_cast<std::int32_t>(value);
+            const face_text& text = face_texts[value + 1];
+            std::memcpy(out, &text, sizeof text);
+            out += text.length;
+        }
+        commit_output(out);
+    }
+    random_state = state;
+    return sum;
+}
+
+std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t modifier) {
+    switch (operator_char) {
+        case '+':
+            return sum + modifier;
+        case '-':
+            return sum - modifier;
+        case '*':
+        case 'X':
+            return sum * modifier;
+        case '/':
+            // Rounds halves up; the sum is never negative.
+            return static_cast<std::int32_t>(static_cast<double>(sum) / modifier + 0.5);
+        case '%':
+            return sum % modifier;
+        default:
+            return sum;
+    }
+}
+
+}  // namespace
+
+void seed_random(std::uint16_t seed) {
+    random_state = seed;
+}
+
+int next_random() {
+    return advance_random(random_state);
+}
+
+std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, const char* expression,
+                       std::int16_t& line_count) {
+    line_count = static_cast<std::int16_t>(line_count + 2);
+    print_text(rolling_text);
+    std::int32_t result = roll_faces(request.dice, request.sides, line_count) + request.dice;
+    result = apply_operator(result, request.operator_char, request.modifier);
+
+    print_text("\n");
+    print_text(expression);
+    char* out = reserve_output(64);
+    std::memcpy(out, " result ", 8);
+    out = print_decimal(out + 8, roll_number, 2);
+    *out++ = ':';
+    *out++ = ' ';
+    out = print_decimal(out, result, 0);
+    *out++ = '\n';
+    *out++ = '\r';
+    commit_output(out);
+    flush_if_interactive();
+
+    if (line_count % 20 == 0) {
+        print_text("\nPress any key...");
+        flush_output();
+        wait_for_key();
+    }
+    return result;
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "expected_screens.h"
+#include "fake_platform.h"
+#include "reference_report.h"
+
+namespace {
+
+TEST(FindProgramName, TakesTheLastPathComponentAndItsFirstDot) {
+    struct name_case {
+        const char* start_path;
+        const char* full_name;
+        const char* short_name;
+    };
+    const name_case cases[] = {
+        {"C:\\UTIL\\PROG.EXE", "PROG.EXE", "PROG"},
+        {"C:\\OLD.BIN\\PROG.EXE", "PROG.EXE", "PROG"},
+        {"./dieroll", "dieroll", "dieroll"},
+        {"/home/u/.local/bin/dieroll", "dieroll", "dieroll"},
+        {"/usr/games/dieroll", "dieroll", "dieroll"},
+        {"dieroll", "dieroll", "dieroll"},
+        {"dieroll.tar.gz", "dieroll.tar.gz", "dieroll"},
+        {"/opt/.dieroll", ".dieroll", ".dieroll"},
+        {"/opt/.dieroll.sh", ".dieroll.sh", ".dieroll"},
+        {"mixed\\dir/name.x", "name.x", "name"},
+        {"/trailing/", "", ""},
+        {"a.", "a.", "a"},
+        {".", ".", "."},
+        {"", "", ""},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.start_path);
+        program_name name = find_program_name(c.start_path);
+        EXPECT_EQ(name.full_name, c.full_name);
+        EXPECT_EQ(name.short_name, c.short_name);
+    }
+}
+
+TEST(ReadRollCount, ReadsSpacesSignAndDigits) {
+    struct count_case {
+        const char* text;
+        bool fits;
+        int count;
+    };
+    const count_case cases[] = {
+        {"5", true, 5},          {"+5", true, 5},          {"5x", true, 5},
+        {" \t\n\v\f\r5", true, 5}, {"-3", true, -3},        {"0", true, 0},
+        {"x", true, 0},          {"", true, 0},            {"-", true, 0},
+        {"+-5", true, 0},        {"- 5", true, 0},          {"32767", true, 32767},
+        {"-32768", true, -32768}, {"0000000000000000000000000012", true, 12},
+        {"32768", false, 0},     {"-32769", false, 0},     {"65536", false, 0},
+        {"65546", false, 0},     {"99999999999999999999999999", false, 0},
+        {"4294967306", false, 0},
+    };
+    for (const count_case& c : cases) {
+        SCOPED_TRACE(std::string("count: \"") + c.text + "\"");
+        std::int16_t count = 99;
+        ASSERT_EQ(read_roll_count(c.text, count), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(count, c.count);
+        }
+    }
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake::reset(); }
+};
+
+TEST_F(RunTest, RefusesWhatItCannotAcceptWithTheUsageScreen) {
+    const std::vector<std::vector<std::string>> refused = {
+        {},
+        {"1234567890123456789"},  // 19 characters
+        {"3d6", "0"},
+        {"3d6", "x"},
+        {"3d6", ""},
+        {"3d6", "65536"},
+        {"3d6", "65546"},
+        {"3d6", "32768"},
+        {"3d6", "-32769"},
+        {"3d"},
+        {"2d0", "3"},
+        {"1d0+5"},
+        {"3d6/0"},
+        {"1001d6"},
+        {"3d6 "},
+        {""},
+    };
+    const std::string usage = expected_usage("dieroll", "dieroll");
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        fake::run_outcome outcome = fake::run(arguments);
+        EXPECT_EQ(outcome.output, usage);
+        EXPECT_EQ(outcome.status, 255);
+        EXPECT_EQ(fake::state().keys_waited, 0);
+    }
+}
+
+TEST_F(RunTest, UsageScreenShowsTheShortNameOnlyOnTheSyntaxLine) {
+    fake::run_outcome outcome = fake::run_with_start_path({"C:\\UTIL\\PROG.EXE"});
+    EXPECT_EQ(outcome.output, expected_usage("PROG.EXE", "PROG"));
+    EXPECT_NE(outcome.output.find("Syntax: PROG <dice>"), std::string::npos);
+    EXPECT_EQ(outcome.status, 255);
+}
+
+TEST_F(RunTest, NoArgumentVectorAtAllIsAnEmptyStartPath) {
+    fake::run_outcome outcome = fake::run_with_start_path({});
+    EXPECT_EQ(outcome.output, expected_usage("", ""));
+    EXPECT_EQ(outcome.status, 255);
+}
+
+TEST_F(RunTest, PrintsBannerThenEveryRollAndExitsWithTheLastResult) {
+    fake::state().clock = 1;
+    fake::run_outcome outcome = fake::run({"3d6+2", "4", "ignored"});
+    roll_request request{3, 6, '+', 2, 4};
+    reference_outcome expected = reference_rolls(request, 1, "3d6+2");
+    EXPECT_EQ(outcome.output, expected_banner("dieroll") + expected.text);
+    EXPECT_EQ(outcome.status, expected.last_result & 0xFF);
+}
+
+TEST_F(RunTest, SeedsWithTheLowSixteenBitsOfTheClock) {
+    fake::state().clock = 65536LL * 7 + 1;  // rolls as a clock of 1 does
+    fake::run_outcome outcome = fake::run({"3d6"});
+    EXPECT_EQ(outcome.output, expected_banner("dieroll") + "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
+    EXPECT_EQ(outcome.status, 13);
+}
+
+TEST_F(RunTest, NegativeCountPrintsOnlyTheBanner) {
+    for (const char* count : {"-1", "-32768"}) {
+        fake::run_outcome outcome = fake::run({"3d6", count});
+        EXPECT_EQ(outcome.output, expected_banner("dieroll"));
+        EXPECT_EQ(outcome.status, 0);
+    }
+}
+
+TEST_F(RunTest, ExitStatusIsTheLowEightBitsOfTheLastResult) {
+    struct status_case {
+        const char* expression;
+        int status;
+    };
+    const status_case cases[] = {
+        {"d", 0}, {"d+255", 255}, {"d+256", 0}, {"d-1", 255}, {"d-3", 253}, {"d+300", 44}, {"1000d1*1000", 64},
+    };
+    for (const status_case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(fake::run({c.expression}).status, c.status);
+    }
+}
+
+TEST_F(RunTest, ParsesLongExpressionsButPrintsThemAsTyped) {
+    fake::run_outcome outcome = fake::run({"0001000d0001000+1"});  // 17 characters
+    EXPECT_NE(outcome.output.find("\n0001000d0001000+1 result  1: "), std::string::npos);
+    std::string eighteen = "0001000d0001000+01";
+    EXPECT_NE(fake::run({eighteen}).output.find("\n" + eighteen + " result  1: "), std::string::npos);
+}
+
+TEST_F(RunTest, KeepsRollingAndStatusWhenOutputFails) {
+    fake::state().output_capacity = 100;
+    fake::run_outcome outcome = fake::run({"1d1+41", "500"});
+    EXPECT_EQ(outcome.status, 42);
+    EXPECT_TRUE(outcome.output.empty()) << "a refused write is not retried piecemeal";
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "fake_platform.h"
+
+#include "command_line.h"
+#include "platform.h"
+
+namespace fake {
+
+platform_state& state() {
+    static platform_state current;
+    return current;
+}
+
+void reset() {
+    state() = platform_state{};
+}
+
+run_outcome run_with_start_path(const std::vector<std::string>& argv) {
+    std::vector<const char*> pointers;
+    for (const std::string& argument : argv) {
+        pointers.push_back(argument.c_str());
+    }
+    pointers.push_back(nullptr);
+    state().output.clear();
+    try {
+        run_dieroll(static_cast<int>(argv.size()), pointers.data());
+    } catch (const run_ended& ended) {
+        return {state().output, ended.status};
+    }
+    return {state().output, -1};  // unreachable: a run always ends
+}
+
+run_outcome run(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"dieroll"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_with_start_path(argv);
+}
+
+}  // namespace fake
+
+bool write_output(const char* bytes, std::size_t count) {
+    fake::platform_state& s = fake::state();
+    if (s.output.size() + count > s.output_capacity) {
+        return false;
+    }
+    s.output.append(bytes, count);
+    return true;
+}
+
+bool output_is_terminal() {
+    return fake::state().terminal;
+}
+
+void wait_for_key() {
+    fake::state().keys_waited++;
+    fake::state().pause_positions.push_back(fake::state().output.size());
+}
+
+long long calendar_seconds() {
+    return fake::state().clock;
+}
+
+void end_process(int status) {
+    throw fake::run_ended{status & 0xFF};
+}

@@ -1,0 +1,40 @@
+// A platform that keeps the output in memory, answers the clock with a
+// chosen second and counts the pauses, so whole runs can be checked inside
+// one process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fake {
+
+// Thrown by end_process: the run is over with this status.
+struct run_ended {
+    int status;
+};
+
+struct platform_state {
+    std::string output;
+    long long clock = 1;
+    bool terminal = false;
+    int keys_waited = 0;
+    // Output length at each pause, to check where the pauses fall.
+    std::vector<std::size_t> pause_positions;
+    // Writes fail once this much has been written (a full disk).
+    std::size_t output_capacity = static_cast<std::size_t>(-1);
+};
+
+platform_state& state();
+void reset();
+
+struct run_outcome {
+    std::string output;
+    int status;
+};
+
+// Runs the program as main does, with argv[0] = "dieroll" unless the
+// caller gives a whole vector.
+run_outcome run(const std::vector<std::string>& arguments);
+run_outcome run_with_start_path(const std::vector<std::string>& argv);
+
+}  // namespace fake

@@ -1,0 +1,109 @@
+// The built program, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "expected_screens.h"
+#include "process_runner.h"
+#include "reference_report.h"
+
+namespace {
+
+const std::string name = "dieroll";
+
+TEST(Program, ShowsTheUsageScreenForEveryRefusal) {
+    const std::vector<std::vector<std::string>> refused = {
+        {}, {"1234567890123456789"}, {"3d6", "0"}, {"3d6", "nope"}, {"3d6", "65536"}, {"3d6", "65546"},
+        {"3d6", "32768"}, {"2d"}, {"3d6/0"}, {"2d6+1001"}, {"3d6x2y"},
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        process_outcome outcome = run_dieroll(arguments);
+        EXPECT_EQ(outcome.output, expected_usage(name, name));
+        EXPECT_EQ(outcome.exit_status, 255);
+        EXPECT_EQ(outcome.errors, "");
+    }
+}
+
+TEST(Program, RollsWithTheClockAsSeed) {
+    process_outcome outcome = run_dieroll({"3d6"}, 1);
+    EXPECT_EQ(outcome.output, expected_banner(name) + "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
+    EXPECT_EQ(outcome.exit_status, 13);
+    EXPECT_EQ(outcome.errors, "");
+}
+
+TEST(Program, ReportsEveryRollAsTheFormatStringsGive) {
+    struct run_case {
+        std::vector<std::string> arguments;
+        roll_request request;
+        long long clock;
+    };
+    const run_case cases[] = {
+        {{"3d6+2", "4"}, {3, 6, '+', 2, 4}, 1},
+        {{"11d6", "3"}, {11, 6, no_operator, 0, 3}, 77},          // second face line
+        {{"1d6-1000", "2"}, {1, 6, '-', 1000, 2}, 5},             // negative results
+        {{"3D6x2", "2", "extra", "more"}, {3, 6, 'X', 2, 2}, 9},  // arguments after the count are ignored
+        {{"25d6", "5"}, {25, 6, no_operator, 0, 5}, 3},           // ends with a pause
+        {{"1d20", "+12abc"}, {1, 20, no_operator, 0, 12}, 1700000000},
+        {{"0001000d0001000+1"}, {1000, 1000, '+', 1, 1}, 65537},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        process_outcome outcome = run_dieroll(c.arguments, c.clock);
+        reference_outcome expected =
+            reference_rolls(c.request, static_cast<std::uint16_t>(c.clock & 0xFFFF), c.arguments[0]);
+        EXPECT_EQ(outcome.output, expected_banner(name) + expected.text);
+        EXPECT_EQ(outcome.exit_status, expected.last_result & 0xFF);
+    }
+}
+
+TEST(Program, ExitStatusIsTheLowEightBitsOfTheLastResult) {
+    struct status_case {
+        const char* expression;
+        int status;
+    };
+    for (status_case c : {status_case{"d", 0}, {"1d1+254", 255}, {"1d1+255", 0}, {"1d1-2", 255}, {"d+300", 44}}) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(run_dieroll({c.expression}).exit_status, c.status);
+    }
+}
+
+TEST(Program, NegativeCountPrintsTheBannerOnly) {
+    process_outcome outcome = run_dieroll({"3d6", "-1"});
+    EXPECT_EQ(outcome.output, expected_banner(name));
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST(Program, TakesItsNamesFromTheStartPath) {
+    process_setup setup;
+    setup.environment = fixed_clock(1);
+    setup.argv = {"/some/where/.hidden.d/ROLL.EXE"};
+    process_outcome outcome = run_program(setup);
+    EXPECT_EQ(outcome.output, expected_usage("ROLL.EXE", "ROLL"));
+
+    setup.argv = {"C:\\OLD.BIN\\PROG.EXE", "3d6"};
+    EXPECT_EQ(run_program(setup).output, expected_banner("PROG.EXE") + "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
+
+    setup.argv = {"", "3d6", "-5"};
+    EXPECT_EQ(run_program(setup).output, expected_banner(""));
+
+    setup.argv = {};  // argc 0
+    outcome = run_program(setup);
+    EXPECT_EQ(outcome.output, expected_usage("", ""));
+    EXPECT_EQ(outcome.exit_status, 255);
+}
+
+TEST(Program, PauseReadsOneByteFromNonTerminalInput) {
+    process_setup setup;
+    setup.argv = {program_path(), "1d6", "30"};
+    setup.environment = fixed_clock(1);
+    setup.feed_input = true;
+    setup.input = "ab";  // two of the three pauses answered, then end of input
+    process_outcome outcome = run_program(setup);
+    reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30}, 1, "1d6");
+    EXPECT_EQ(expected.pauses, 3);
+    EXPECT_EQ(outcome.output, expected_banner(name) + expected.text);
+    EXPECT_EQ(outcome.exit_status, expected.last_result);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "fake_platform.h"
+#include "output.h"
+#include "random_source.h"
+#include "reference_report.h"
+#include "rolls.h"
+
+namespace {
+
+TEST(RandomSource, FollowsItsSequenceFromASeed) {
+    seed_random(1);
+    EXPECT_EQ(next_random(), 346);
+    EXPECT_EQ(next_random(), 130);
+    seed_random(0);
+    EXPECT_EQ(next_random(), 0);  // state 1
+    EXPECT_EQ(next_random(), 346);
+    // Only bits 16 to 30 of the state come out, never bit 31.
+    seed_random(0xFFFF);
+    for (int i = 0; i < 100000; ++i) {
+        int value = next_random();
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 32767);
+    }
+}
+
+class RollOnceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        start_output();
+    }
+
+    // Rolls `rolls` times from `seed` and gives everything printed.
+    std::string roll(const roll_request& request, std::uint16_t seed, const char* expression,
+                     std::int32_t* last_result = nullptr, std::int16_t* lines = nullptr) {
+        seed_random(seed);
+        std::int16_t line_count = 0;
+        std::int32_t result = 0;
+        for (int roll_number = 1; roll_number <= request.rolls; ++roll_number) {
+            result = roll_once(request, static_cast<std::int16_t>(roll_number), expression, line_count);
+        }
+        flush_output();
+        if (last_result) *last_result = result;
+        if (lines) *lines = line_count;
+        return fake::state().output;
+    }
+};
+
+TEST_F(RollOnceTest, PrintsFacesAndResultLine) {
+    struct roll_case {
+        roll_request request;
+        const char* expression;
+        const char* printed;
+        std::int32_t result;
+    };
+    const roll_case cases[] = {
+        {{3, 6, no_operator, 0, 1}, "3d6", "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r", 13},
+        {{3, 6, '+', 2, 1}, "3d6+2", "\nRolling: 5 5 3 \n3d6+2 result  1: 15\n\r", 15},
+        {{3, 6, '/', 2, 1}, "3D6/2", "\nRolling: 5 5 3 \n3D6/2 result  1: 7\n\r", 7},
+        {{3, 6, '%', 4, 1}, "3d6%4", "\nRolling: 5 5 3 \n3d6%4 result  1: 1\n\r", 1},
+        {{0, 6, '+', 3, 1}, "d6+3", "\nRolling: \nd6+3 result  1: 3\n\r", 3},
+        {{1, 6, '-', 1000, 1}, "1d6-1000", "\nRolling: 5 \n1d6-1000 result  1: -995\n\r", -995},
+    };
+    for (const roll_case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        fake::reset();
+        std::int32_t result = 0;
+        EXPECT_EQ(roll(c.request, 1, c.expression, &result), c.printed);
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST_F(RollOnceTest, AppliesEachOperatorToTheSum) {
+    // One-sided dice make the sum equal the number of dice.
+    struct operator_case {
+        int dice;
+        char operator_char;
+        int modifier;
+        std::int32_t result;
+    };
+    const operator_case cases[] = {
+        {7, no_operator, 0, 7}, {7, '+', 5, 12},  {7, '-', 10, -3},  {7, '*', 3, 21},    {7, 'X', 3, 21},
+        {7, '*', 0, 0},         {7, '/', 2, 4},   {5, '/', 3, 2},    {1, '/', 3, 0},     {3, '/', 2, 2},
+        {1000, '/', 1, 1000},   {7, '%', 4, 3},   {8, '%', 4, 0},    {3, '%', 1000, 3},  {1000, '*', 1000, 1000000},
+    };
+    for (const operator_case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.operator_char ? c.operator_char : '_') + std::to_string(c.modifier));
+        fake::reset();
+        std::int32_t result = 0;
+        roll({static_cast<std::int16_t>(c.dice), 1, c.operator_char, static_cast<std::int16_t>(c.modifier), 1}, 9,
+             "x", &result);
+        EXPECT_EQ(result, c.result);
+    }
+    fake::reset();
+    std::int32_t largest = 0;
+    std::string printed = roll({1000, 1000, '*', 1000, 1}, 1, "1000d1000*1000", &largest);
+    EXPECT_EQ(largest, reference_rolls({1000, 1000, '*', 1000, 1}, 1, "").last_result);
+}
+
+TEST_F(RollOnceTest, PutsTenFacesOnALineAndCountsEachLine) {
+    struct layout_case {
+        int dice;
+        std::int16_t lines_per_roll;
+    };
+    for (layout_case c : {layout_case{0, 2}, {10, 2}, {11, 3}, {20, 3}, {21, 4}, {1000, 101}}) {
+        SCOPED_TRACE(c.dice);
+        fake::reset();
+        std::int16_t lines = 0;
+        std::string printed = roll({static_cast<std::int16_t>(c.dice), 1, no_operator, 0, 1}, 1, "e", nullptr, &lines);
+        EXPECT_EQ(lines, c.lines_per_roll);
+        std::string faces;
+        for (int k = 0; k < c.dice; ++k) {
+            faces += (k != 0 && k % 10 == 0) ? "\n\r         1 " : "1 ";
+        }
+        std::string expected = "\nRolling: " + faces + "\ne result  1: " + std::to_string(c.dice) + "\n\r";
+        if (c.lines_per_roll % 20 == 0) expected += "\nPress any key...";
+        EXPECT_EQ(printed, expected);
+    }
+}
+
+TEST_F(RollOnceTest, PausesAtEveryMultipleOfTwentyLines) {
+    struct rhythm_case {
+        int dice;
+        int rolls;
+        std::vector<int> paused_after;  // roll numbers
+    };
+    const rhythm_case cases[] = {
+        {1, 9, {}},
+        {1, 10, {10}},
+        {1, 25, {10, 20}},
+        {11, 40, {20, 40}},
+        {25, 5, {5}},
+        {35, 8, {4, 8}},
+        {45, 10, {10}},
+    };
+    for (const rhythm_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dice) + " dice, " + std::to_string(c.rolls) + " rolls");
+        fake::reset();
+        std::string printed = roll({static_cast<std::int16_t>(c.dice), 6, no_operator, 0, static_cast<std::int16_t>(c.rolls)},
+                                   3, "r");
+        std::vector<int> paused_after;
+        for (std::size_t position : fake::state().pause_positions) {
+            // The roll just finished is the number of result lines so far.
+            int results = 0;
+            for (std::size_t at = printed.find(" result "); at < position; at = printed.find(" result ", at + 1)) {
+                ++results;
+            }
+            paused_after.push_back(results);
+            const std::string prompt = "\nPress any key...";
+            EXPECT_EQ(printed.compare(position - prompt.size(), prompt.size(), prompt), 0);
+        }
+        EXPECT_EQ(paused_after, c.paused_after);
+    }
+}
+
+TEST_F(RollOnceTest, PausesFallOnRollsEndingInEightOnceTheCountHasWrapped) {
+    roll_request request{1, 6, no_operator, 0, 16400};
+    roll(request, 5, "w");
+    EXPECT_EQ(fake::state().keys_waited, 1638 + 2);  // 10, 20, ... 16380, then 16388 and 16398
+}
+
+TEST_F(RollOnceTest, RightAlignsTheRollNumberInTwoColumns) {
+    std::string printed = roll({0, 6, no_operator, 0, 123}, 1, "d6");
+    EXPECT_NE(printed.find("\nd6 result  7: 0\n\r"), std::string::npos);
+    EXPECT_NE(printed.find("\nd6 result 99: 0\n\r"), std::string::npos);
+    EXPECT_NE(printed.find("\nd6 result 100: 0\n\r"), std::string::npos);
+    EXPECT_NE(printed.find("\nd6 result 123: 0\n\r"), std::string::npos);
+}
+
+TEST_F(RollOnceTest, FlushesEveryRollOnlyWhenWatched) {
+    fake::state().terminal = true;
+    start_output();
+    seed_random(1);
+    std::int16_t line_count = 0;
+    roll_once({3, 6, no_operator, 0, 1}, 1, "3d6", line_count);
+    EXPECT_EQ(fake::state().output, "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
+
+    fake::reset();
+    start_output();
+    roll_once({3, 6, no_operator, 0, 1}, 1, "3d6", line_count);
+    EXPECT_EQ(fake::state().output, "") << "redirected output waits for a full buffer";
+}
+
+// The fast report against the snprintf model, byte for byte.
+TEST_F(RollOnceTest, MatchesTheReferenceFormatterOnRandomRequests) {
+    std::mt19937 generator(20261222);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(generator); };
+    for (int trial = 0; trial < 3000; ++trial) {
+        roll_request request;
+        request.dice = static_cast<std::int16_t>(trial % 7 == 0 ? pick(0, 1000) : pick(0, 25));
+        request.sides = static_cast<std::int16_t>(pick(1, 1000));
+        request.operator_char = "\0X+-*/%"[pick(0, 6)];
+        request.modifier = static_cast<std::int16_t>(pick(request.operator_char == '/' || request.operator_char == '%', 1000));
+        request.rolls = static_cast<std::int16_t>(trial % 7 == 0 ? pick(1, 3) : pick(1, 130));
+        auto seed = static_cast<std::uint16_t>(pick(0, 65535));
+        std::string expression = "e" + std::to_string(trial);
+        SCOPED_TRACE(::testing::Message() << request.dice << "D" << request.sides << " op " << int(request.operator_char)
+                                          << " mod " << request.modifier << " x" << request.rolls << " seed " << seed);
+        fake::reset();
+        std::int32_t result = 0;
+        std::string printed = roll(request, seed, expression.c_str(), &result);
+        reference_outcome expected = reference_rolls(request, seed, expression);
+        ASSERT_EQ(printed, expected.text);
+        ASSERT_EQ(result, expected.last_result);
+        ASSERT_EQ(fake::state().keys_waited, expected.pauses);
+    }
+}
+
+TEST_F(RollOnceTest, MatchesTheReferenceFormatterForEverySideCount) {
+    for (int sides = 1; sides <= 1000; ++sides) {
+        SCOPED_TRACE(sides);
+        roll_request request{1000, static_cast<std::int16_t>(sides), '-', 1000, 1};
+        auto seed = static_cast<std::uint16_t>(sides * 61);
+        fake::reset();
+        ASSERT_EQ(roll(request, seed, "all"), reference_rolls(request, seed, "all").text);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The pause on a real pseudo-terminal: it waits for one key, does not echo
+// it, and always leaves the terminal as it found it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "process_runner.h"
+
+namespace {
+
+constexpr int guard_seconds = 60;
+const std::string prompt = "Press any key...";
+
+bool same_attributes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The program running on the terminal side of a pseudo-terminal. The test
+// keeps the terminal side open too, to read its attributes at any time.
+struct terminal_session {
+    int controller = -1;
+    int terminal = -1;
+    pid_t child = -1;
+    termios before{};
+    std::string seen;  // what the program has written, line ends as the terminal turned them
+    int wait_status = 0;
+    bool ended = false;
+
+    // Reports from the job-control shell, and commands to it.
+    int shell_reports = -1;
+    int shell_commands = -1;
+
+    // Starts the program as the terminal's session leader.
+    void start(const std::vector<std::string>& arguments) {
+        ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(tcgetattr(terminal, &before), 0);
+        child = fork();
+        if (child == 0) {
+            close(controller);
+            login_tty(terminal);
+            exec_program(arguments);
+        }
+    }
+
+    // Starts it as a job of a small shell, the way a user's shell runs it,
+    // so that Ctrl-Z can stop it. The shell reports 'S' when the job stops
+    // and puts it back in the foreground (fg) when told 'C'.
+    void start_as_job(const std::vector<std::string>& arguments) {
+        int reports[2], commands[2];
+        ASSERT_EQ(pipe(reports), 0);
+        ASSERT_EQ(pipe(commands), 0);
+        ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(tcgetattr(terminal, &before), 0);
+        child = fork();
+        if (child == 0) {
+            close(controller);
+            login_tty(terminal);
+            signal(SIGTTOU, SIG_IGN);
+            pid_t job = fork();
+            if (job == 0) {
+                setpgid(0, 0);
+                tcsetpgrp(STDIN_FILENO, getpid());
+                signal(SIGTTOU, SIG_DFL);
+                exec_program(arguments);
+            }
+            setpgid(job, job);
+            tcsetpgrp(STDIN_FILENO, job);
+            for (;;) {
+                int status = 0;
+                if (waitpid(job, &status, WUNTRACED) != job) _exit(126);
+                if (WIFSTOPPED(status)) {
+                    tcsetpgrp(STDIN_FILENO, getpgrp());
+                    char command = 0;
+                    if (write(reports[1], "S", 1) != 1 || read(commands[0], &command, 1) != 1) _exit(125);
+                    tcsetpgrp(STDIN_FILENO, job);
+                    kill(-job, SIGCONT);
+                    continue;
+                }
+                _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            }
+        }
+        close(reports[1]);
+        close(commands[0]);
+        shell_reports = reports[0];
+        shell_commands = commands[1];
+    }
+
+    [[noreturn]] static void exec_program(const std::vector<std::string>& arguments) {
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        for (const std::string& entry : fixed_clock(1)) {
+            putenv(strdup(entry.c_str()));
+        }
+        std::vector<char*> argv{strdup(program_path().c_str())};
+        for (const std::string& argument : arguments) argv.push_back(strdup(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+
+    void read_some() {
+        pollfd fd{controller, POLLIN, 0};
+        if (poll(&fd, 1, 100) > 0) {
+            char chunk[4096];
+            ssize_t count = read(controller, chunk, sizeof chunk);
+            if (count > 0) seen.append(chunk, static_cast<std::size_t>(count));
+        }
+    }
+
+    // Reads until the program has printed `count` prompts; false if it ended first.
+    bool await_prompts(int count) {
+        std::time_t deadline = std::time(nullptr) + guard_seconds;
+        while (prompts() < count && std::time(nullptr) < deadline) {
+            if (check_ended()) return prompts() >= count;
+            read_some();
+        }
+        return prompts() >= count;
+    }
+
+    int prompts() const {
+        int found = 0;
+        for (std::size_t at = seen.find(prompt); at != std::string::npos; at = seen.find(prompt, at + 1)) {
+            ++found;
+        }
+        return found;
+    }
+
+    bool check_ended() {
+        if (!ended && waitpid(child, &wait_status, WNOHANG) == child) ended = true;
+        return ended;
+    }
+
+    // Waits for the program to end (or to stop, with stops = true).
+    void await_end(bool stops = false) {
+        if (ended) return;
+        std::time_t deadline = std::time(nullptr) + guard_seconds;
+        while (std::time(nullptr) < deadline) {
+            read_some();
+            if (waitpid(child, &wait_status, WNOHANG | (stops ? WUNTRACED : 0)) == child) {
+                ended = !stops;
+                read_some();
+                return;
+            }
+        }
+        kill(child, SIGKILL);
+        waitpid(child, &wait_status, 0);
+        ended = true;
+        ADD_FAILURE() << "the program did not end";
+    }
+
+    termios attributes() const {
+        termios now{};
+        tcgetattr(terminal, &now);
+        return now;
+    }
+
+    void type(const std::string& keys) const {
+        ASSERT_EQ(write(controller, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    ~terminal_session() {
+        if (child > 0 && !ended) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (controller >= 0) close(controller);
+        if (shell_reports >= 0) close(shell_reports);
+        if (shell_commands >= 0) close(shell_commands);
+        if (terminal >= 0) close(terminal);
+    }
+};
+
+TEST(Terminal, PauseWaitsForOneKeyWithoutEchoAndRestoresTheTerminal) {
+    terminal_session session;
+    session.start({"1d6", "10"});
+    ASSERT_TRUE(session.await_prompts(1)) << session.seen;
+    termios during = session.attributes();
+    EXPECT_EQ(during.c_lflag & ECHO, 0u);
+    EXPECT_EQ(during.c_lflag & ICANON, 0u);
+    EXPECT_NE(during.c_lflag & ISIG, 0u) << "Ctrl-C must still interrupt";
+    EXPECT_FALSE(session.check_ended()) << "the pause must wait for a key";
+
+    session.type("k");
+    session.await_end();
+    ASSERT_TRUE(WIFEXITED(session.wait_status));
+    std::string after_prompt = session.seen.substr(session.seen.rfind(prompt) + prompt.size());
+    EXPECT_EQ(after_prompt, "") << "the key was echoed";
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+    // The prompt stands after the last result line, and roll by roll the
+    // lines reached the terminal (with its own CR before each LF).
+    EXPECT_NE(session.seen.find("1d6 result 10: "), std::string::npos);
+}
+
+TEST(Terminal, KeyOfSeveralBytesEndsOnlyOnePause) {
+    terminal_session session;
+    session.start({"1d6", "20"});
+    ASSERT_TRUE(session.await_prompts(1));
+    session.type("\x1b[A");  // cursor up
+    ASSERT_TRUE(session.await_prompts(2)) << "the arrow key did not end the first pause";
+    // Were the arrow's other bytes still queued, they would end this pause
+    // at once; give them every chance to.
+    usleep(300 * 1000);
+    EXPECT_FALSE(session.check_ended()) << "the rest of the arrow key ended the second pause";
+    session.type("k");
+    session.await_end();
+    EXPECT_TRUE(WIFEXITED(session.wait_status));
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+}
+
+TEST(Terminal, SignalDuringThePauseRestoresTheTerminalAndEndsBySignal) {
+    struct signal_case {
+        const char* keys;  // typed, or nullptr to send the signal directly
+        int signal_number;
+    };
+    for (signal_case c : {signal_case{"\x03", SIGINT}, {"\x1c", SIGQUIT}, {nullptr, SIGTERM}, {nullptr, SIGHUP}}) {
+        SCOPED_TRACE(strsignal(c.signal_number));
+        terminal_session session;
+        session.start({"1d6", "10"});
+        ASSERT_TRUE(session.await_prompts(1));
+        if (c.keys) {
+            session.type(c.keys);
+        } else {
+            kill(session.child, c.signal_number);
+        }
+        session.await_end();
+        ASSERT_TRUE(WIFSIGNALED(session.wait_status));
+        EXPECT_EQ(WTERMSIG(session.wait_status), c.signal_number);
+        EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+    }
+}
+
+TEST(Terminal, StopDuringThePauseGivesTheTerminalBackUntilContinued) {
+    terminal_session session;
+    session.start_as_job({"1d6", "10"});
+    ASSERT_TRUE(session.await_prompts(1));
+    session.type("\x1a");  // Ctrl-Z
+    char report = 0;
+    ASSERT_EQ(read(session.shell_reports, &report, 1), 1) << "the program did not stop";
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before)) << "stopped with the terminal still changed";
+
+    ASSERT_EQ(write(session.shell_commands, "C", 1), 1);  // fg
+    std::time_t deadline = std::time(nullptr) + guard_seconds;
+    while ((session.attributes().c_lflag & ECHO) != 0 && std::time(nullptr) < deadline) {
+        usleep(10 * 1000);
+    }
+    EXPECT_EQ(session.attributes().c_lflag & ECHO, 0u) << "the pause did not take up again";
+    EXPECT_FALSE(session.check_ended());
+    session.type("k");
+    session.await_end();
+    ASSERT_TRUE(WIFEXITED(session.wait_status));
+    EXPECT_LT(WEXITSTATUS(session.wait_status), 7) << "a 1d6 result, not a signal";
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+}
+
+TEST(Terminal, HangUpDuringThePauseEndsTheProgram) {
+    terminal_session session;
+    session.start({"1d6", "10"});
+    ASSERT_TRUE(session.await_prompts(1));
+    close(session.controller);
+    session.controller = -1;
+    session.await_end();
+    EXPECT_TRUE(WIFSIGNALED(session.wait_status) || WIFEXITED(session.wait_status));
+}
+
+}  // namespace

@@ -54,10 +54,11 @@ program_name find_program_name(const char* start_path) {
             name_start = i + 1;
         }
     }
-    std::string_view full_name = path.substr(name_start);
+    std::string_view full_name(path.data() + name_start, path.size() - name_start);
     // A leading dot belongs to the name (".dieroll"), not to an extension.
     std::size_t dot = full_name.size() > 1 ? full_name.find('.', 1) : std::string_view::npos;
-    return {full_name, full_name.substr(0, dot)};
+    std::size_t short_length = dot == std::string_view::npos ? full_name.size() : dot;
+    return {full_name, std::string_view(full_name.data(), short_length)};
 }
 
 bool read_roll_count(const char* text, std::int16_t& count) {

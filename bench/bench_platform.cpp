@@ -1,0 +1,38 @@
+// A platform for the micro-benchmarks: output is copied into a sink buffer
+// (so the bytes are really produced and moved), pauses return at once.
+#include <cstdlib>
+#include <cstring>
+
+#include "bench_platform.h"
+#include "platform.h"
+
+namespace {
+char sink[1 << 16];
+}
+
+unsigned long long bytes_written = 0;
+
+bool write_output(const char* bytes, std::size_t count) {
+    while (count != 0) {
+        std::size_t piece = count < sizeof sink ? count : sizeof sink;
+        std::memcpy(sink, bytes, piece);
+        bytes += piece;
+        count -= piece;
+        bytes_written += piece;
+    }
+    return true;
+}
+
+bool output_is_terminal() {
+    return false;
+}
+
+void wait_for_key() {}
+
+long long calendar_seconds() {
+    return 1;
+}
+
+void end_process(int) {
+    std::abort();  // benchmarks never run the whole program
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Bytes that reached the benchmark's sink so far.
+extern unsigned long long bytes_written;

@@ -57,3 +57,7 @@ void flush_if_interactive() {
         flush_output();
     }
 }
+
+bool output_is_working() {
+    return !broken;
+}

@@ -19,3 +19,7 @@ void commit_output(char* end);
 void print_text(std::string_view text);
 void flush_output();
 void flush_if_interactive();
+
+// False once a write has failed: the output is closed, full or has no
+// reader, so nothing printed from then on can be seen.
+bool output_is_working();

@@ -181,7 +181,10 @@ std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, co
     if (line_count % 20 == 0) {
         print_text("\nPress any key...");
         flush_output();
-        wait_for_key();
+        // Nobody can answer a prompt they cannot see.
+        if (output_is_working()) {
+            wait_for_key();
+        }
     }
     return result;
 }

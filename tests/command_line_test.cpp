@@ -163,6 +163,7 @@ TEST_F(RunTest, KeepsRollingAndStatusWhenOutputFails) {
     fake::run_outcome outcome = fake::run({"1d1+41", "500"});
     EXPECT_EQ(outcome.status, 42);
     EXPECT_TRUE(outcome.output.empty()) << "a refused write is not retried piecemeal";
+    EXPECT_EQ(fake::state().keys_waited, 0) << "waited for a key at a prompt nobody could see";
 }
 
 }  // namespace

@@ -8,9 +8,9 @@ namespace {
 
 template <typename... Values>
 std::string format(const char* pattern, Values... values) {
-    char text[512];
-    int length = std::snprintf(text, sizeof text, pattern, values...);
-    return std::string(text, static_cast<std::size_t>(length));
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, pattern, values...)), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, values...);
+    return text;
 }
 
 }  // namespace

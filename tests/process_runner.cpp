@@ -14,9 +14,9 @@ namespace {
 
 constexpr int guard_seconds = 60;
 
-void read_available(int fd, std::string& into, bool& open) {
+void read_available(int fd, std::string& into, bool& open, std::size_t limit = 65536) {
     char chunk[65536];
-    ssize_t count = read(fd, chunk, sizeof chunk);
+    ssize_t count = read(fd, chunk, limit < sizeof chunk ? limit : sizeof chunk);
     if (count > 0) {
         into.append(chunk, static_cast<std::size_t>(count));
     } else if (count == 0 || errno != EINTR) {
@@ -39,41 +39,73 @@ std::vector<std::string> fixed_clock(long long seconds) {
     return {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, std::string("FAKETIME=") + stamp, "TZ=UTC"};
 }
 
+namespace {
+
+// Under valgrind when DIEROLL_TEST_VALGRIND is set; argv[0] is then the
+// program's path whatever the setup says.
+std::vector<std::string> command_line(const process_setup& setup, std::string& executable) {
+    executable = program_path();
+    std::vector<std::string> argv = setup.argv;
+    if (std::getenv("DIEROLL_TEST_VALGRIND") != nullptr) {
+        executable = "/usr/bin/valgrind";
+        std::vector<std::string> wrapped = {executable, "-q", "--error-exitcode=1", "--leak-check=full", program_path()};
+        wrapped.insert(wrapped.end(), argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+        return wrapped;
+    }
+    return argv;
+}
+
+void make_pipe(int ends[2]) {
+    if (pipe(ends) != 0) std::abort();
+}
+
+}  // namespace
+
 process_outcome run_program(const process_setup& setup) {
     int out_pipe[2], err_pipe[2], in_pipe[2] = {-1, -1};
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || (setup.feed_input && pipe(in_pipe) != 0)) {
-        std::abort();
-    }
+    make_pipe(out_pipe);
+    make_pipe(err_pipe);
+    if (setup.input_mode == input_kind::feed || setup.input_mode == input_kind::open_pipe) make_pipe(in_pipe);
+    std::string executable;
+    std::vector<std::string> arguments = command_line(setup, executable);
+
     pid_t child = fork();
     if (child == 0) {
-        int input = setup.feed_input ? in_pipe[0] : open("/dev/null", O_RDONLY);
-        dup2(input, STDIN_FILENO);
-        dup2(out_pipe[1], STDOUT_FILENO);
-        dup2(err_pipe[1], STDERR_FILENO);
-        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]}) {
-            if (fd > STDERR_FILENO) close(fd);
+        if (setup.new_session) setsid();
+        switch (setup.input_mode) {
+            case input_kind::dev_null: dup2(open("/dev/null", O_RDONLY), STDIN_FILENO); break;
+            case input_kind::closed: close(STDIN_FILENO); break;
+            default: dup2(in_pipe[0], STDIN_FILENO); break;
         }
-        signal(SIGPIPE, SIG_DFL);
+        switch (setup.output_mode) {
+            case output_kind::closed: close(STDOUT_FILENO); break;
+            case output_kind::dev_full: dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
+            default: dup2(out_pipe[1], STDOUT_FILENO); break;
+        }
+        dup2(err_pipe[1], STDERR_FILENO);
+        for (int fd = STDERR_FILENO + 1; fd < 256; ++fd) close(fd);
+        signal(SIGPIPE, setup.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         for (const std::string& entry : setup.environment) {
             putenv(const_cast<char*>(entry.c_str()));
         }
         std::vector<char*> argv;
-        for (const std::string& argument : setup.argv) {
+        for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        execv(program_path().c_str(), argv.data());
+        execv(executable.c_str(), argv.data());
         _exit(127);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
-    if (setup.feed_input) {
-        close(in_pipe[0]);
+    if (in_pipe[0] >= 0) close(in_pipe[0]);
+    if (setup.input_mode == input_kind::feed) {
         // The program may stop reading at any point; the rest is dropped.
         signal(SIGPIPE, SIG_IGN);
         ssize_t ignored = write(in_pipe[1], setup.input.data(), setup.input.size());
         (void)ignored;
         close(in_pipe[1]);
+        in_pipe[1] = -1;
     }
 
     process_outcome outcome;
@@ -82,18 +114,30 @@ process_outcome run_program(const process_setup& setup) {
     while (out_open || err_open) {
         pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
         if (poll(fds, 2, 1000) > 0) {
-            if (fds[0].revents) read_available(out_pipe[0], outcome.output, out_open);
+            // A reader that quits takes no more than its limit, so the
+            // pipe stays as full as the program made it.
+            std::size_t limit = setup.output_mode == output_kind::reader_quits
+                                    ? setup.read_limit - outcome.output.size()
+                                    : 65536;
+            if (fds[0].revents) read_available(out_pipe[0], outcome.output, out_open, limit);
             if (fds[1].revents) read_available(err_pipe[0], outcome.errors, err_open);
+        }
+        if (setup.output_mode == output_kind::reader_quits && out_open && outcome.output.size() >= setup.read_limit) {
+            out_open = false;
+            close(out_pipe[0]);
+            out_pipe[0] = -1;
         }
         if (std::time(nullptr) > deadline) {
             kill(child, SIGKILL);
+            outcome.killed_by_guard = true;
             break;
         }
     }
-    close(out_pipe[0]);
+    if (out_pipe[0] >= 0) close(out_pipe[0]);
     close(err_pipe[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (in_pipe[1] >= 0) close(in_pipe[1]);
     if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.end_signal = WTERMSIG(status);
     return outcome;

@@ -10,6 +10,21 @@ struct process_outcome {
     std::string errors;  // standard error
     int exit_status = -1;   // when it exited
     int end_signal = 0;     // when a signal ended it
+    bool killed_by_guard = false;  // it had not ended after a generous time
+};
+
+enum class input_kind {
+    dev_null,   // at its end from the start
+    closed,     // no standard input at all
+    feed,       // a pipe carrying `input`, then closed
+    open_pipe,  // a pipe that stays open and never carries a byte
+};
+
+enum class output_kind {
+    captured,     // a pipe read to its end
+    closed,       // no standard output at all
+    dev_full,     // every write fails with ENOSPC
+    reader_quits, // a pipe whose reader stops after `read_limit` bytes
 };
 
 struct process_setup {
@@ -17,10 +32,12 @@ struct process_setup {
     std::vector<std::string> argv;
     // Added to the environment, "NAME=value".
     std::vector<std::string> environment;
-    // Bytes fed to standard input through a pipe; standard input is
-    // /dev/null when this is absent.
-    bool feed_input = false;
+    input_kind input_mode = input_kind::dev_null;
     std::string input;
+    output_kind output_mode = output_kind::captured;
+    std::size_t read_limit = 0;
+    bool new_session = false;    // no controlling terminal (setsid)
+    bool ignore_sigpipe = false; // started with SIGPIPE ignored, as some launchers do
 };
 
 // The program under test.

@@ -97,7 +97,7 @@ TEST(Program, PauseReadsOneByteFromNonTerminalInput) {
     process_setup setup;
     setup.argv = {program_path(), "1d6", "30"};
     setup.environment = fixed_clock(1);
-    setup.feed_input = true;
+    setup.input_mode = input_kind::feed;
     setup.input = "ab";  // two of the three pauses answered, then end of input
     process_outcome outcome = run_program(setup);
     reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30}, 1, "1d6");

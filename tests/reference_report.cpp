@@ -6,9 +6,9 @@ namespace {
 
 template <typename... Values>
 void append_format(std::string& text, const char* format, Values... values) {
-    char piece[128];
-    int length = std::snprintf(piece, sizeof piece, format, values...);
-    text.append(piece, static_cast<std::size_t>(length));
+    std::string piece(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, values...)), '\0');
+    std::snprintf(piece.data(), piece.size() + 1, format, values...);
+    text += piece;
 }
 
 }  // namespace

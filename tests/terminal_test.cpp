@@ -161,6 +161,15 @@ struct terminal_session {
         ADD_FAILURE() << "the program did not end";
     }
 
+    // The prompt comes just before the terminal changes; wait for the change.
+    bool await_key_mode() const {
+        std::time_t deadline = std::time(nullptr) + guard_seconds;
+        while ((attributes().c_lflag & ECHO) != 0 && std::time(nullptr) < deadline) {
+            usleep(10 * 1000);
+        }
+        return (attributes().c_lflag & ECHO) == 0;
+    }
+
     termios attributes() const {
         termios now{};
         tcgetattr(terminal, &now);
@@ -187,6 +196,7 @@ TEST(Terminal, PauseWaitsForOneKeyWithoutEchoAndRestoresTheTerminal) {
     terminal_session session;
     session.start({"1d6", "10"});
     ASSERT_TRUE(session.await_prompts(1)) << session.seen;
+    ASSERT_TRUE(session.await_key_mode());
     termios during = session.attributes();
     EXPECT_EQ(during.c_lflag & ECHO, 0u);
     EXPECT_EQ(during.c_lflag & ICANON, 0u);
@@ -208,8 +218,10 @@ TEST(Terminal, KeyOfSeveralBytesEndsOnlyOnePause) {
     terminal_session session;
     session.start({"1d6", "20"});
     ASSERT_TRUE(session.await_prompts(1));
+    ASSERT_TRUE(session.await_key_mode());
     session.type("\x1b[A");  // cursor up
     ASSERT_TRUE(session.await_prompts(2)) << "the arrow key did not end the first pause";
+    ASSERT_TRUE(session.await_key_mode());
     // Were the arrow's other bytes still queued, they would end this pause
     // at once; give them every chance to.
     usleep(300 * 1000);
@@ -230,6 +242,7 @@ TEST(Terminal, SignalDuringThePauseRestoresTheTerminalAndEndsBySignal) {
         terminal_session session;
         session.start({"1d6", "10"});
         ASSERT_TRUE(session.await_prompts(1));
+        ASSERT_TRUE(session.await_key_mode());
         if (c.keys) {
             session.type(c.keys);
         } else {
@@ -246,17 +259,14 @@ TEST(Terminal, StopDuringThePauseGivesTheTerminalBackUntilContinued) {
     terminal_session session;
     session.start_as_job({"1d6", "10"});
     ASSERT_TRUE(session.await_prompts(1));
+    ASSERT_TRUE(session.await_key_mode());
     session.type("\x1a");  // Ctrl-Z
     char report = 0;
     ASSERT_EQ(read(session.shell_reports, &report, 1), 1) << "the program did not stop";
     EXPECT_TRUE(same_attributes(session.attributes(), session.before)) << "stopped with the terminal still changed";
 
     ASSERT_EQ(write(session.shell_commands, "C", 1), 1);  // fg
-    std::time_t deadline = std::time(nullptr) + guard_seconds;
-    while ((session.attributes().c_lflag & ECHO) != 0 && std::time(nullptr) < deadline) {
-        usleep(10 * 1000);
-    }
-    EXPECT_EQ(session.attributes().c_lflag & ECHO, 0u) << "the pause did not take up again";
+    EXPECT_TRUE(session.await_key_mode()) << "the pause did not take up again";
     EXPECT_FALSE(session.check_ended());
     session.type("k");
     session.await_end();
@@ -269,6 +279,7 @@ TEST(Terminal, HangUpDuringThePauseEndsTheProgram) {
     terminal_session session;
     session.start({"1d6", "10"});
     ASSERT_TRUE(session.await_prompts(1));
+    ASSERT_TRUE(session.await_key_mode());
     close(session.controller);
     session.controller = -1;
     session.await_end();

@@ -10,7 +10,7 @@ namespace {
 
 void parse(benchmark::State& state, const char* expression) {
     roll_request request;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         bool accepted = parse_expression(expression, request);
         benchmark::DoNotOptimize(accepted);
         benchmark::DoNotOptimize(request);
@@ -25,7 +25,7 @@ void roll(benchmark::State& state, roll_request request, const char* expression)
     seed_random(1);
     std::int16_t line_count = 0;
     unsigned long long bytes_before = bytes_written;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
         benchmark::DoNotOptimize(roll_once(request, 1, expression, line_count));
     }
     flush_output();

@@ -102,12 +102,13 @@ void show_usage(const program_name& name) {
     print_text(name.short_name);
     print_text(" <dice>D<sides>[<operator><modifier>] [<number of rolls>]\n\n");
     print_text("Numbers up to 1000 may be entered for each parameter.\n");
-    print_text("Valid operators are + to add the modifier,\n"
-               "                    - to subtract the modifier,\n"
-               "                    *, x, or X to multiply the result by the modifier,\n"
-               "                    / to divide the result by the modifier,\n"
-               "                and % to divide the result by the modifier\n"
-               "                      and return the remainder instead of the quotient.\n\n");
+    print_text(
+        "Valid operators are + to add the modifier,\n"
+        "                    - to subtract the modifier,\n"
+        "                    *, x, or X to multiply the result by the modifier,\n"
+        "                    / to divide the result by the modifier,\n"
+        "                and % to divide the result by the modifier\n"
+        "                      and return the remainder instead of the quotient.\n\n");
     print_text("No payment is to be made or accepted for ");
     print_text(name.full_name);
     print_text(" under any circumstances.\n\n");

@@ -9,7 +9,7 @@ namespace {
 // Large enough that a big batch needs few system calls, small enough to
 // stay in the cache and to keep a single roll's memory close to a
 // batch's.
-constexpr std::size_t buffer_size = 32 * 1024;
+constexpr std::size_t buffer_size = std::size_t{32} * 1024;
 
 char buffer[buffer_size];
 std::size_t used = 0;

@@ -139,7 +139,9 @@ std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t m
         case 'X':
             return sum * modifier;
         case '/':
-            // Rounds halves up; the sum is never negative.
+            // Adding a half and truncating rounds halves up, as intended:
+            // the sum is never negative.
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings)
             return static_cast<std::int32_t>(static_cast<double>(sum) / modifier + 0.5);
         case '%':
             return sum % modifier;
@@ -167,9 +169,9 @@ std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, co
 
     print_text("\n");
     print_text(expression);
-    char* out = reserve_output(64);
-    std::memcpy(out, " result ", 8);
-    out = print_decimal(out + 8, roll_number, 2);
+    print_text(" result ");
+    char* out = reserve_output(32);
+    out = print_decimal(out, roll_number, 2);
     *out++ = ':';
     *out++ = ' ';
     out = print_decimal(out, result, 0);

@@ -47,13 +47,25 @@ TEST(ReadRollCount, ReadsSpacesSignAndDigits) {
         int count;
     };
     const count_case cases[] = {
-        {"5", true, 5},          {"+5", true, 5},          {"5x", true, 5},
-        {" \t\n\v\f\r5", true, 5}, {"-3", true, -3},        {"0", true, 0},
-        {"x", true, 0},          {"", true, 0},            {"-", true, 0},
-        {"+-5", true, 0},        {"- 5", true, 0},          {"32767", true, 32767},
-        {"-32768", true, -32768}, {"0000000000000000000000000012", true, 12},
-        {"32768", false, 0},     {"-32769", false, 0},     {"65536", false, 0},
-        {"65546", false, 0},     {"99999999999999999999999999", false, 0},
+        {"5", true, 5},
+        {"+5", true, 5},
+        {"5x", true, 5},
+        {" \t\n\v\f\r5", true, 5},
+        {"-3", true, -3},
+        {"0", true, 0},
+        {"x", true, 0},
+        {"", true, 0},
+        {"-", true, 0},
+        {"+-5", true, 0},
+        {"- 5", true, 0},
+        {"32767", true, 32767},
+        {"-32768", true, -32768},
+        {"0000000000000000000000000012", true, 12},
+        {"32768", false, 0},
+        {"-32769", false, 0},
+        {"65536", false, 0},
+        {"65546", false, 0},
+        {"99999999999999999999999999", false, 0},
         {"4294967306", false, 0},
     };
     for (const count_case& c : cases) {

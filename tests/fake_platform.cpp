@@ -16,6 +16,7 @@ void reset() {
 
 run_outcome run_with_start_path(const std::vector<std::string>& argv) {
     std::vector<const char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (const std::string& argument : argv) {
         pointers.push_back(argument.c_str());
     }

@@ -118,7 +118,8 @@ TEST(Hostile, HugeAndStrangeArgumentsGiveTheUsageScreenOrARoll) {
     expect_clean_end(outcome, 7);
 
     for (const std::string& expression : {std::string(128 * 1024 - 1, '1'), std::string("1d6\xff"),
-                                          std::string("\xef\xbc\x93" "d6"), std::string("1d6\x1b[2J")}) {
+                                          std::string("\xef\xbc\x93") + "d6",  // a full-width 3
+                                          std::string("1d6\x1b[2J")}) {
         setup.argv = {program_path(), expression, "3"};
         outcome = run_program(setup);
         EXPECT_EQ(outcome.output, expected_usage("dieroll", "dieroll"));

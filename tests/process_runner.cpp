@@ -48,7 +48,8 @@ std::vector<std::string> command_line(const process_setup& setup, std::string& e
     std::vector<std::string> argv = setup.argv;
     if (std::getenv("DIEROLL_TEST_VALGRIND") != nullptr) {
         executable = "/usr/bin/valgrind";
-        std::vector<std::string> wrapped = {executable, "-q", "--error-exitcode=1", "--leak-check=full", program_path()};
+        std::vector<std::string> wrapped = {executable, "-q", "--error-exitcode=1", "--leak-check=full",
+                                            program_path()};
         wrapped.insert(wrapped.end(), argv.begin() + (argv.empty() ? 0 : 1), argv.end());
         return wrapped;
     }
@@ -73,14 +74,26 @@ process_outcome run_program(const process_setup& setup) {
     if (child == 0) {
         if (setup.new_session) setsid();
         switch (setup.input_mode) {
-            case input_kind::dev_null: dup2(open("/dev/null", O_RDONLY), STDIN_FILENO); break;
-            case input_kind::closed: close(STDIN_FILENO); break;
-            default: dup2(in_pipe[0], STDIN_FILENO); break;
+            case input_kind::dev_null:
+                dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+                break;
+            case input_kind::closed:
+                close(STDIN_FILENO);
+                break;
+            default:
+                dup2(in_pipe[0], STDIN_FILENO);
+                break;
         }
         switch (setup.output_mode) {
-            case output_kind::closed: close(STDOUT_FILENO); break;
-            case output_kind::dev_full: dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
-            default: dup2(out_pipe[1], STDOUT_FILENO); break;
+            case output_kind::closed:
+                close(STDOUT_FILENO);
+                break;
+            case output_kind::dev_full:
+                dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                break;
+            default:
+                dup2(out_pipe[1], STDOUT_FILENO);
+                break;
         }
         dup2(err_pipe[1], STDERR_FILENO);
         for (int fd = STDERR_FILENO + 1; fd < 256; ++fd) close(fd);
@@ -89,6 +102,7 @@ process_outcome run_program(const process_setup& setup) {
             putenv(const_cast<char*>(entry.c_str()));
         }
         std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
@@ -116,9 +130,8 @@ process_outcome run_program(const process_setup& setup) {
         if (poll(fds, 2, 1000) > 0) {
             // A reader that quits takes no more than its limit, so the
             // pipe stays as full as the program made it.
-            std::size_t limit = setup.output_mode == output_kind::reader_quits
-                                    ? setup.read_limit - outcome.output.size()
-                                    : 65536;
+            std::size_t limit =
+                setup.output_mode == output_kind::reader_quits ? setup.read_limit - outcome.output.size() : 65536;
             if (fds[0].revents) read_available(out_pipe[0], outcome.output, out_open, limit);
             if (fds[1].revents) read_available(err_pipe[0], outcome.errors, err_open);
         }

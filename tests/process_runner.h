@@ -6,10 +6,10 @@
 #include <vector>
 
 struct process_outcome {
-    std::string output;  // standard output
-    std::string errors;  // standard error
-    int exit_status = -1;   // when it exited
-    int end_signal = 0;     // when a signal ended it
+    std::string output;            // standard output
+    std::string errors;            // standard error
+    int exit_status = -1;          // when it exited
+    int end_signal = 0;            // when a signal ended it
     bool killed_by_guard = false;  // it had not ended after a generous time
 };
 
@@ -21,10 +21,10 @@ enum class input_kind {
 };
 
 enum class output_kind {
-    captured,     // a pipe read to its end
-    closed,       // no standard output at all
-    dev_full,     // every write fails with ENOSPC
-    reader_quits, // a pipe whose reader stops after `read_limit` bytes
+    captured,      // a pipe read to its end
+    closed,        // no standard output at all
+    dev_full,      // every write fails with ENOSPC
+    reader_quits,  // a pipe whose reader stops after `read_limit` bytes
 };
 
 struct process_setup {
@@ -36,8 +36,8 @@ struct process_setup {
     std::string input;
     output_kind output_mode = output_kind::captured;
     std::size_t read_limit = 0;
-    bool new_session = false;    // no controlling terminal (setsid)
-    bool ignore_sigpipe = false; // started with SIGPIPE ignored, as some launchers do
+    bool new_session = false;     // no controlling terminal (setsid)
+    bool ignore_sigpipe = false;  // started with SIGPIPE ignored, as some launchers do
 };
 
 // The program under test.

@@ -13,8 +13,17 @@ const std::string name = "dieroll";
 
 TEST(Program, ShowsTheUsageScreenForEveryRefusal) {
     const std::vector<std::vector<std::string>> refused = {
-        {}, {"1234567890123456789"}, {"3d6", "0"}, {"3d6", "nope"}, {"3d6", "65536"}, {"3d6", "65546"},
-        {"3d6", "32768"}, {"2d"}, {"3d6/0"}, {"2d6+1001"}, {"3d6x2y"},
+        {},
+        {"1234567890123456789"},
+        {"3d6", "0"},
+        {"3d6", "nope"},
+        {"3d6", "65536"},
+        {"3d6", "65546"},
+        {"3d6", "32768"},
+        {"2d"},
+        {"3d6/0"},
+        {"2d6+1001"},
+        {"3d6x2y"},
     };
     for (const auto& arguments : refused) {
         SCOPED_TRACE(::testing::PrintToString(arguments));

@@ -55,7 +55,9 @@ TEST(Properties, HoldForHugeAndStrangeArguments) {
         {"\xff\xfe/\x80.\x81", "\x01\x02\x1b[A"},
         {"dieroll", "3d6", "\x1b[2J"},
         {"dieroll", "1d6\r\n"},
-        {"dieroll", "1d6", "\xa0" "5"},
+        {"dieroll", "1d6",
+         "\xa0"
+         "5"},
         {"dieroll", "d-1000", "32767"},
         {"dieroll", "1000d1000", "-32768"},
     };

@@ -34,15 +34,28 @@ reference_outcome reference_rolls(const roll_request& request, std::uint16_t see
         result += request.dice;
         std::int32_t modifier = request.modifier;
         switch (request.operator_char) {
-            case '+': result += modifier; break;
-            case '-': result -= modifier; break;
+            case '+':
+                result += modifier;
+                break;
+            case '-':
+                result -= modifier;
+                break;
             case '*':
-            case 'X': result *= modifier; break;
-            case '/': result = static_cast<std::int32_t>(static_cast<double>(result) / modifier + 0.5); break;
-            case '%': result %= modifier; break;
-            default: break;
+            case 'X':
+                result *= modifier;
+                break;
+            case '/':
+                // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+                result = static_cast<std::int32_t>(static_cast<double>(result) / modifier + 0.5);
+                break;
+            case '%':
+                result %= modifier;
+                break;
+            default:
+                break;
         }
-        append_format(outcome.text, "\n%s result %2d: %ld\n\r", expression.c_str(), roll_number, static_cast<long>(result));
+        append_format(outcome.text, "\n%s result %2d: %ld\n\r", expression.c_str(), roll_number,
+                      static_cast<long>(result));
         if (line_count % 20 == 0) {
             outcome.text += "\nPress any key...";
             ++outcome.pauses;

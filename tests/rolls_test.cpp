@@ -83,16 +83,16 @@ TEST_F(RollOnceTest, AppliesEachOperatorToTheSum) {
         std::int32_t result;
     };
     const operator_case cases[] = {
-        {7, no_operator, 0, 7}, {7, '+', 5, 12},  {7, '-', 10, -3},  {7, '*', 3, 21},    {7, 'X', 3, 21},
-        {7, '*', 0, 0},         {7, '/', 2, 4},   {5, '/', 3, 2},    {1, '/', 3, 0},     {3, '/', 2, 2},
-        {1000, '/', 1, 1000},   {7, '%', 4, 3},   {8, '%', 4, 0},    {3, '%', 1000, 3},  {1000, '*', 1000, 1000000},
+        {7, no_operator, 0, 7}, {7, '+', 5, 12}, {7, '-', 10, -3}, {7, '*', 3, 21},   {7, 'X', 3, 21},
+        {7, '*', 0, 0},         {7, '/', 2, 4},  {5, '/', 3, 2},   {1, '/', 3, 0},    {3, '/', 2, 2},
+        {1000, '/', 1, 1000},   {7, '%', 4, 3},  {8, '%', 4, 0},   {3, '%', 1000, 3}, {1000, '*', 1000, 1000000},
     };
     for (const operator_case& c : cases) {
         SCOPED_TRACE(std::string(1, c.operator_char ? c.operator_char : '_') + std::to_string(c.modifier));
         fake::reset();
         std::int32_t result = 0;
-        roll({static_cast<std::int16_t>(c.dice), 1, c.operator_char, static_cast<std::int16_t>(c.modifier), 1}, 9,
-             "x", &result);
+        roll({static_cast<std::int16_t>(c.dice), 1, c.operator_char, static_cast<std::int16_t>(c.modifier), 1}, 9, "x",
+             &result);
         EXPECT_EQ(result, c.result);
     }
     fake::reset();
@@ -129,19 +129,13 @@ TEST_F(RollOnceTest, PausesAtEveryMultipleOfTwentyLines) {
         std::vector<int> paused_after;  // roll numbers
     };
     const rhythm_case cases[] = {
-        {1, 9, {}},
-        {1, 10, {10}},
-        {1, 25, {10, 20}},
-        {11, 40, {20, 40}},
-        {25, 5, {5}},
-        {35, 8, {4, 8}},
-        {45, 10, {10}},
+        {1, 9, {}}, {1, 10, {10}}, {1, 25, {10, 20}}, {11, 40, {20, 40}}, {25, 5, {5}}, {35, 8, {4, 8}}, {45, 10, {10}},
     };
     for (const rhythm_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dice) + " dice, " + std::to_string(c.rolls) + " rolls");
         fake::reset();
-        std::string printed = roll({static_cast<std::int16_t>(c.dice), 6, no_operator, 0, static_cast<std::int16_t>(c.rolls)},
-                                   3, "r");
+        std::string printed =
+            roll({static_cast<std::int16_t>(c.dice), 6, no_operator, 0, static_cast<std::int16_t>(c.rolls)}, 3, "r");
         std::vector<int> paused_after;
         for (std::size_t position : fake::state().pause_positions) {
             // The roll just finished is the number of result lines so far.
@@ -194,12 +188,14 @@ TEST_F(RollOnceTest, MatchesTheReferenceFormatterOnRandomRequests) {
         request.dice = static_cast<std::int16_t>(trial % 7 == 0 ? pick(0, 1000) : pick(0, 25));
         request.sides = static_cast<std::int16_t>(pick(1, 1000));
         request.operator_char = "\0X+-*/%"[pick(0, 6)];
-        request.modifier = static_cast<std::int16_t>(pick(request.operator_char == '/' || request.operator_char == '%', 1000));
+        request.modifier =
+            static_cast<std::int16_t>(pick(request.operator_char == '/' || request.operator_char == '%', 1000));
         request.rolls = static_cast<std::int16_t>(trial % 7 == 0 ? pick(1, 3) : pick(1, 130));
         auto seed = static_cast<std::uint16_t>(pick(0, 65535));
         std::string expression = "e" + std::to_string(trial);
-        SCOPED_TRACE(::testing::Message() << request.dice << "D" << request.sides << " op " << int(request.operator_char)
-                                          << " mod " << request.modifier << " x" << request.rolls << " seed " << seed);
+        SCOPED_TRACE(::testing::Message()
+                     << request.dice << "D" << request.sides << " op " << int(request.operator_char) << " mod "
+                     << request.modifier << " x" << request.rolls << " seed " << seed);
         fake::reset();
         std::int32_t result = 0;
         std::string printed = roll(request, seed, expression.c_str(), &result);

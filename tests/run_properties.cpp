@@ -121,7 +121,8 @@ std::string check_run_property(const std::vector<std::string>& argv, long long c
     int status = read_reports(outcome.output.substr(banner.size()), argv[1], problem);
     if (status < 0) return problem;
     if (status != outcome.status) {
-        return "exit status " + std::to_string(outcome.status) + " after a last result giving " + std::to_string(status);
+        return "exit status " + std::to_string(outcome.status) + " after a last result giving " +
+               std::to_string(status);
     }
     return "";
 }

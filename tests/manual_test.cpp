@@ -1,0 +1,85 @@
+// Every example in the manual's EXAMPLES section, run as it is written.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process_runner.h"
+
+namespace {
+
+// How the manual shows output: no carriage returns, no spaces at line ends.
+std::vector<std::string> shown_lines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream stream(output);
+    while (std::getline(stream, line)) {
+        std::string kept;
+        for (char c : line) {
+            if (c != '\r') kept += c;
+        }
+        kept.erase(kept.find_last_not_of(' ') + 1);
+        lines.push_back(kept);
+    }
+    // The carriage return after the last line feed moves the cursor home
+    // and shows nothing.
+    if (!lines.empty() && lines.back().empty() && !output.empty() && output.back() == '\r') lines.pop_back();
+    return lines;
+}
+
+struct example {
+    std::vector<std::string> arguments;
+    std::vector<std::string> output;
+    int status = -1;  // -1 when the example does not show it
+};
+
+// The commands in the literal displays of EXAMPLES: "$ dieroll ..." lines,
+// the lines they print, and "$ echo $?" with the status on the next line.
+std::vector<example> read_examples(const std::string& manual) {
+    std::ifstream file(manual);
+    std::vector<example> examples;
+    std::string line;
+    bool in_examples = false, in_display = false, status_next = false;
+    while (std::getline(file, line)) {
+        if (line.rfind(".Sh ", 0) == 0) in_examples = line == ".Sh EXAMPLES";
+        if (!in_examples) continue;
+        if (line.rfind(".Bd -literal", 0) == 0) {
+            in_display = true;
+        } else if (line == ".Ed") {
+            in_display = false;
+        } else if (in_display && line.rfind("$ dieroll", 0) == 0) {
+            example next;
+            std::istringstream words(line.substr(9));
+            for (std::string word; words >> word;) next.arguments.push_back(word);
+            examples.push_back(next);
+        } else if (in_display && line == "$ echo $?") {
+            status_next = true;
+        } else if (in_display && !examples.empty()) {
+            if (status_next) {
+                examples.back().status = std::stoi(line);
+                status_next = false;
+            } else {
+                examples.back().output.push_back(line);
+            }
+        }
+    }
+    return examples;
+}
+
+TEST(Manual, EveryExampleRunsAsShown) {
+    std::vector<example> examples = read_examples(DIEROLL_MANUAL);
+    ASSERT_GE(examples.size(), 4u) << "no examples found in " << DIEROLL_MANUAL;
+    for (const example& shown : examples) {
+        SCOPED_TRACE(::testing::PrintToString(shown.arguments));
+        // The manual says its faces are those of one second; this is it.
+        process_outcome outcome = run_dieroll(shown.arguments, 1);
+        EXPECT_EQ(shown_lines(outcome.output), shown.output);
+        if (shown.status >= 0) {
+            EXPECT_EQ(outcome.exit_status, shown.status);
+        }
+    }
+}
+
+}  // namespace

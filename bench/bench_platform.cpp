@@ -12,6 +12,10 @@ char sink[1 << 16];
 
 unsigned long long bytes_written = 0;
 
+bool is_directory_separator(char c) {
+    return c == '/';
+}
+
 bool write_output(const char* bytes, std::size_t count) {
     while (count != 0) {
         std::size_t piece = count < sizeof sink ? count : sizeof sink;

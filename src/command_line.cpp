@@ -14,10 +14,6 @@ namespace {
 // before it is copied.
 constexpr std::size_t longest_expression = 18;
 
-bool is_directory_separator(char c) {
-    return c == '/' || c == '\\';
-}
-
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 
+// True for the characters that end the directory part of a start path.
+bool is_directory_separator(char c);
+
 // Writes the bytes to standard output. Gives false once output cannot be
 // written (closed, full, or a reader that has gone).
 bool write_output(const char* bytes, std::size_t count);

@@ -105,6 +105,12 @@ bool read_one_byte() {
 
 }  // namespace
 
+// A path may come from a Windows program or a script written for one, so
+// '\\' separates directories too.
+bool is_directory_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
 bool write_output(const char* bytes, std::size_t count) {
     while (count != 0) {
         ssize_t written = write(STDOUT_FILENO, bytes, count);

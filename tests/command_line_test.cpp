@@ -11,6 +11,7 @@
 namespace {
 
 TEST(FindProgramName, TakesTheLastPathComponentAndItsFirstDot) {
+    fake::reset();
     struct name_case {
         const char* start_path;
         const char* full_name;
@@ -38,6 +39,30 @@ TEST(FindProgramName, TakesTheLastPathComponentAndItsFirstDot) {
         EXPECT_EQ(name.full_name, c.full_name);
         EXPECT_EQ(name.short_name, c.short_name);
     }
+}
+
+TEST(FindProgramName, EndsTheDirectoryPartWhereThePlatformSays) {
+    fake::reset();
+    fake::state().directory_separators = "/\\:";  // as on Windows, with drive letters
+    struct name_case {
+        const char* start_path;
+        const char* full_name;
+        const char* short_name;
+    };
+    const name_case cases[] = {
+        {"Z:\\GAMES\\DIEROLL.EXE", "DIEROLL.EXE", "DIEROLL"},
+        {"C:dieroll.exe", "dieroll.exe", "dieroll"},
+        {"C:\\OLD.BIN\\PROG.EXE", "PROG.EXE", "PROG"},
+        {"D:", "", ""},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.start_path);
+        program_name name = find_program_name(c.start_path);
+        EXPECT_EQ(name.full_name, c.full_name);
+        EXPECT_EQ(name.short_name, c.short_name);
+    }
+    fake::reset();
+    EXPECT_EQ(find_program_name("C:dieroll.exe").full_name, "C:dieroll.exe") << "':' is a name character on Linux";
 }
 
 TEST(ReadRollCount, ReadsSpacesSignAndDigits) {

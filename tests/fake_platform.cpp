@@ -38,6 +38,10 @@ run_outcome run(const std::vector<std::string>& arguments) {
 
 }  // namespace fake
 
+bool is_directory_separator(char c) {
+    return c != '\0' && fake::state().directory_separators.find(c) != std::string::npos;
+}
+
 bool write_output(const char* bytes, std::size_t count) {
     fake::platform_state& s = fake::state();
     if (s.output.size() + count > s.output_capacity) {

@@ -16,6 +16,9 @@ struct run_ended {
 struct platform_state {
     std::string output;
     long long clock = 1;
+    // What ends the directory part of a start path; the Linux set unless
+    // a test asks for another system's.
+    std::string directory_separators = "/\\";
     bool terminal = false;
     int keys_waited = 0;
     // Output length at each pause, to check where the pauses fall.

@@ -1,0 +1,59 @@
+// The platform services on the Windows console.
+#include <conio.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform.h"
+
+namespace {
+
+bool input_is_console() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+}  // namespace
+
+// Directories end at '\' or '/', and a drive at ':' (C:dieroll.exe).
+bool is_directory_separator(char c) {
+    return c == '\\' || c == '/' || c == ':';
+}
+
+// Standard output stays in text mode, so that each "\n" goes out as a
+// carriage return and line feed, as console programs here write it.
+bool write_output(const char* bytes, std::size_t count) {
+    return std::fwrite(bytes, 1, count, stdout) == count && std::fflush(stdout) == 0;
+}
+
+bool output_is_terminal() {
+    return _isatty(_fileno(stdout)) != 0;
+}
+
+void wait_for_key() {
+    if (input_is_console()) {
+        // Function and arrow keys arrive as two codes; both belong to one
+        // key, and only one key ends a pause.
+        int key = _getch();
+        if (key == 0 || key == 0xE0) {
+            _getch();
+        }
+        return;
+    }
+    // A script or a pipe answers with one byte; at its end nobody will.
+    char byte;
+    (void)_read(_fileno(stdin), &byte, 1);
+}
+
+long long calendar_seconds() {
+    return static_cast<long long>(std::time(nullptr));
+}
+
+// Windows keeps the whole exit code; a script here expects the same 0 to
+// 255 as everywhere else.
+void end_process(int status) {
+    std::exit(status & 0xFF);
+}

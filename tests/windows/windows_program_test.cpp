@@ -1,0 +1,117 @@
+// dieroll.exe run as a Windows program, byte for byte: each "\n" arrives as
+// a carriage return and line feed. The clock is fixed at 1 second by the
+// test's environment, which the program inherits.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "expected_screens.h"
+#include "reference_report.h"
+
+namespace {
+
+// What text-mode standard output makes of the program's bytes.
+std::string with_crlf(const std::string& text) {
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+struct windows_outcome {
+    std::string output;
+    DWORD exit_code = 0xFFFFFFFF;
+};
+
+// Starts dieroll.exe with the given start path as argv[0] (it need not be
+// the real one) and standard input on NUL.
+windows_outcome run_windows(const std::string& start_path, const std::vector<std::string>& arguments) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    windows_outcome outcome;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return outcome;
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nothing = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 OPEN_EXISTING, 0, nullptr);
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nothing;
+    startup.hStdOutput = write_end;
+    startup.hStdError = nothing;
+    std::string command = start_path;
+    for (const std::string& argument : arguments) command += " " + argument;
+    PROCESS_INFORMATION process{};
+    BOOL started = CreateProcessA(DIEROLL_WINDOWS_BINARY, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &startup, &process);
+    CloseHandle(write_end);
+    if (started) {
+        char chunk[4096];
+        DWORD count = 0;
+        while (ReadFile(read_end, chunk, sizeof chunk, &count, nullptr) && count > 0)
+            outcome.output.append(chunk, count);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &outcome.exit_code);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(read_end);
+    CloseHandle(nothing);
+    return outcome;
+}
+
+const std::string start_path = "Z:\\GAMES\\DIEROLL.EXE";
+
+TEST(WindowsProgram, UsageScreenHasCrLfLineEnds) {
+    windows_outcome outcome = run_windows(start_path, {});
+    EXPECT_EQ(outcome.output, with_crlf(expected_usage("DIEROLL.EXE", "DIEROLL")));
+    EXPECT_EQ(outcome.exit_code, 255u);
+
+    outcome = run_windows("C:dieroll.exe", {"3d6/0"});
+    EXPECT_EQ(outcome.output, with_crlf(expected_usage("dieroll.exe", "dieroll")));
+    EXPECT_EQ(outcome.exit_code, 255u);
+}
+
+TEST(WindowsProgram, RollsTheSameFacesAsEverywhere) {
+    windows_outcome outcome = run_windows(start_path, {"3d6"});
+    EXPECT_EQ(outcome.output, with_crlf(expected_banner("DIEROLL.EXE") + "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r"));
+    EXPECT_EQ(outcome.exit_code, 13u);
+}
+
+TEST(WindowsProgram, ReportsMatchTheFormatStrings) {
+    struct run_case {
+        std::vector<std::string> arguments;
+        roll_request request;
+    };
+    const run_case cases[] = {
+        {{"11d6", "2"}, {11, 6, no_operator, 0, 2}},    // the second face line
+        {{"1d6-1000", "3"}, {1, 6, '-', 1000, 3}},      // negative results
+        {{"25d6x3", "5"}, {25, 6, 'X', 3, 5}},          // ends with a pause, on NUL
+        {{"2D8+1", "12", "more"}, {2, 8, '+', 1, 12}},  // a pause, and an ignored argument
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        windows_outcome outcome = run_windows(start_path, c.arguments);
+        reference_outcome expected = reference_rolls(c.request, 1, c.arguments[0]);
+        EXPECT_EQ(outcome.output, with_crlf(expected_banner("DIEROLL.EXE") + expected.text));
+        EXPECT_EQ(outcome.exit_code, static_cast<DWORD>(expected.last_result & 0xFF));
+    }
+}
+
+TEST(WindowsProgram, ExitCodeIsTheLowEightBits) {
+    struct status_case {
+        const char* expression;
+        DWORD code;
+    };
+    for (status_case c : {status_case{"1d1+254", 255}, {"1d1+255", 0}, {"1d1-2", 255}, {"d+300", 44}}) {
+        SCOPED_TRACE(c.expression);
+        EXPECT_EQ(run_windows(start_path, {c.expression}).exit_code, c.code);
+    }
+}
+
+}  // namespace

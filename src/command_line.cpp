@@ -10,8 +10,9 @@
 
 namespace {
 
-// Long enough for any expression worth parsing; anything longer is refused
-// before it is copied.
+// Expressions up to this length are copied and parsed (leading zeros make
+// room for more than the 14 characters of 1000D1000+1000); longer ones are
+// refused before they are copied.
 constexpr std::size_t longest_expression = 18;
 
 bool is_space(char c) {
@@ -33,10 +34,14 @@ std::size_t bounded_length(const char* text) {
     end_process(status);
 }
 
-void print_banner(const program_name& name) {
+void print_name_and_credit(const program_name& name) {
     print_text(name.full_name);
     print_text(" by ");
     print_text(author_credit);
+}
+
+void print_banner(const program_name& name) {
+    print_name_and_credit(name);
     print_text("\n\r\n");
 }
 
@@ -83,9 +88,7 @@ void show_usage(const program_name& name) {
     print_text(name.full_name);
     print_text("!  You must need help!\n\n");
     print_text("         ");
-    print_text(name.full_name);
-    print_text(" by ");
-    print_text(author_credit);
+    print_name_and_credit(name);
     print_text("\n");
     print_text(maker_notice[0]);
     print_text("\n");

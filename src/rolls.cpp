@@ -104,7 +104,7 @@ char* print_decimal(char* out, std::int64_t value, int width) {
 std::int32_t roll_faces(int dice, int sides, std::int16_t& line_count) {
     std::int32_t sum = 0;
     if (dice == 0) {
-        return sum;
+        return sum;  // nothing to roll, and sides may well be 0
     }
     divider by = make_divider(sides);
     std::uint32_t state = random_state;  // kept local so it stays in a register

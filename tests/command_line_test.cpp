@@ -11,58 +11,42 @@
 namespace {
 
 TEST(FindProgramName, TakesTheLastPathComponentAndItsFirstDot) {
-    fake::reset();
+    const char* const linux_separators = "/\\";
+    const char* const windows_separators = "/\\:";  // a drive letter ends the directory part too
     struct name_case {
+        const char* separators;
         const char* start_path;
         const char* full_name;
         const char* short_name;
     };
     const name_case cases[] = {
-        {"C:\\UTIL\\PROG.EXE", "PROG.EXE", "PROG"},
-        {"C:\\OLD.BIN\\PROG.EXE", "PROG.EXE", "PROG"},
-        {"./dieroll", "dieroll", "dieroll"},
-        {"/home/u/.local/bin/dieroll", "dieroll", "dieroll"},
-        {"/usr/games/dieroll", "dieroll", "dieroll"},
-        {"dieroll", "dieroll", "dieroll"},
-        {"dieroll.tar.gz", "dieroll.tar.gz", "dieroll"},
-        {"/opt/.dieroll", ".dieroll", ".dieroll"},
-        {"/opt/.dieroll.sh", ".dieroll.sh", ".dieroll"},
-        {"mixed\\dir/name.x", "name.x", "name"},
-        {"/trailing/", "", ""},
-        {"a.", "a.", "a"},
-        {".", ".", "."},
-        {"", "", ""},
+        {linux_separators, "C:\\UTIL\\PROG.EXE", "PROG.EXE", "PROG"},
+        {linux_separators, "C:\\OLD.BIN\\PROG.EXE", "PROG.EXE", "PROG"},
+        {linux_separators, "./dieroll", "dieroll", "dieroll"},
+        {linux_separators, "/home/u/.local/bin/dieroll", "dieroll", "dieroll"},
+        {linux_separators, "dieroll", "dieroll", "dieroll"},
+        {linux_separators, "dieroll.tar.gz", "dieroll.tar.gz", "dieroll"},
+        {linux_separators, "/opt/.dieroll", ".dieroll", ".dieroll"},
+        {linux_separators, "/opt/.dieroll.sh", ".dieroll.sh", ".dieroll"},
+        {linux_separators, "mixed\\dir/name.x", "name.x", "name"},
+        {linux_separators, "/trailing/", "", ""},
+        {linux_separators, "a.", "a.", "a"},
+        {linux_separators, ".", ".", "."},
+        {linux_separators, "", "", ""},
+        {linux_separators, "C:dieroll.exe", "C:dieroll.exe", "C:dieroll"},  // ':' is a name character
+        {windows_separators, "Z:\\GAMES\\DIEROLL.EXE", "DIEROLL.EXE", "DIEROLL"},
+        {windows_separators, "C:dieroll.exe", "dieroll.exe", "dieroll"},
+        {windows_separators, "C:\\OLD.BIN\\PROG.EXE", "PROG.EXE", "PROG"},
+        {windows_separators, "D:", "", ""},
     };
     for (const name_case& c : cases) {
         SCOPED_TRACE(c.start_path);
+        fake::reset();
+        fake::state().directory_separators = c.separators;
         program_name name = find_program_name(c.start_path);
         EXPECT_EQ(name.full_name, c.full_name);
         EXPECT_EQ(name.short_name, c.short_name);
     }
-}
-
-TEST(FindProgramName, EndsTheDirectoryPartWhereThePlatformSays) {
-    fake::reset();
-    fake::state().directory_separators = "/\\:";  // as on Windows, with drive letters
-    struct name_case {
-        const char* start_path;
-        const char* full_name;
-        const char* short_name;
-    };
-    const name_case cases[] = {
-        {"Z:\\GAMES\\DIEROLL.EXE", "DIEROLL.EXE", "DIEROLL"},
-        {"C:dieroll.exe", "dieroll.exe", "dieroll"},
-        {"C:\\OLD.BIN\\PROG.EXE", "PROG.EXE", "PROG"},
-        {"D:", "", ""},
-    };
-    for (const name_case& c : cases) {
-        SCOPED_TRACE(c.start_path);
-        program_name name = find_program_name(c.start_path);
-        EXPECT_EQ(name.full_name, c.full_name);
-        EXPECT_EQ(name.short_name, c.short_name);
-    }
-    fake::reset();
-    EXPECT_EQ(find_program_name("C:dieroll.exe").full_name, "C:dieroll.exe") << "':' is a name character on Linux";
 }
 
 TEST(ReadRollCount, ReadsSpacesSignAndDigits) {

@@ -161,6 +161,9 @@ struct terminal_session {
         ADD_FAILURE() << "the program did not end";
     }
 
+    // The first prompt is out and the terminal is in key mode.
+    bool reach_first_pause() { return await_prompts(1) && await_key_mode(); }
+
     // The prompt comes just before the terminal changes; wait for the change.
     bool await_key_mode() const {
         std::time_t deadline = std::time(nullptr) + guard_seconds;
@@ -195,8 +198,7 @@ struct terminal_session {
 TEST(Terminal, PauseWaitsForOneKeyWithoutEchoAndRestoresTheTerminal) {
     terminal_session session;
     session.start({"1d6", "10"});
-    ASSERT_TRUE(session.await_prompts(1)) << session.seen;
-    ASSERT_TRUE(session.await_key_mode());
+    ASSERT_TRUE(session.reach_first_pause()) << session.seen;
     termios during = session.attributes();
     EXPECT_EQ(during.c_lflag & ECHO, 0u);
     EXPECT_EQ(during.c_lflag & ICANON, 0u);
@@ -217,8 +219,7 @@ TEST(Terminal, PauseWaitsForOneKeyWithoutEchoAndRestoresTheTerminal) {
 TEST(Terminal, KeyOfSeveralBytesEndsOnlyOnePause) {
     terminal_session session;
     session.start({"1d6", "20"});
-    ASSERT_TRUE(session.await_prompts(1));
-    ASSERT_TRUE(session.await_key_mode());
+    ASSERT_TRUE(session.reach_first_pause());
     session.type("\x1b[A");  // cursor up
     ASSERT_TRUE(session.await_prompts(2)) << "the arrow key did not end the first pause";
     ASSERT_TRUE(session.await_key_mode());
@@ -241,8 +242,7 @@ TEST(Terminal, SignalDuringThePauseRestoresTheTerminalAndEndsBySignal) {
         SCOPED_TRACE(strsignal(c.signal_number));
         terminal_session session;
         session.start({"1d6", "10"});
-        ASSERT_TRUE(session.await_prompts(1));
-        ASSERT_TRUE(session.await_key_mode());
+        ASSERT_TRUE(session.reach_first_pause());
         if (c.keys) {
             session.type(c.keys);
         } else {
@@ -258,8 +258,7 @@ TEST(Terminal, SignalDuringThePauseRestoresTheTerminalAndEndsBySignal) {
 TEST(Terminal, StopDuringThePauseGivesTheTerminalBackUntilContinued) {
     terminal_session session;
     session.start_as_job({"1d6", "10"});
-    ASSERT_TRUE(session.await_prompts(1));
-    ASSERT_TRUE(session.await_key_mode());
+    ASSERT_TRUE(session.reach_first_pause());
     session.type("\x1a");  // Ctrl-Z
     char report = 0;
     ASSERT_EQ(read(session.shell_reports, &report, 1), 1) << "the program did not stop";
@@ -278,8 +277,7 @@ TEST(Terminal, StopDuringThePauseGivesTheTerminalBackUntilContinued) {
 TEST(Terminal, HangUpDuringThePauseEndsTheProgram) {
     terminal_session session;
     session.start({"1d6", "10"});
-    ASSERT_TRUE(session.await_prompts(1));
-    ASSERT_TRUE(session.await_key_mode());
+    ASSERT_TRUE(session.reach_first_pause());
     close(session.controller);
     session.controller = -1;
     session.await_end();

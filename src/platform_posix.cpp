@@ -1,4 +1,5 @@
 // The platform services on POSIX systems.
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
@@ -116,6 +117,13 @@ bool write_output(const char* bytes, std::size_t count) {
         ssize_t written = write(STDOUT_FILENO, bytes, count);
         if (written < 0) {
             if (errno == EINTR) {
+                continue;
+            }
+            // Output a parent left non-blocking: wait until the reader has
+            // taken some, rather than lose the rest.
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd writable{STDOUT_FILENO, POLLOUT, 0};
+                poll(&writable, 1, -1);
                 continue;
             }
             return false;

@@ -102,6 +102,18 @@ TEST(Hostile, ReaderThatQuitsWithSigpipeIgnoredNeverLeavesItWaiting) {
     expect_clean_end(outcome, reference_rolls({1000, 1000, no_operator, 0, 100}, 1, "").last_result & 0xFF);
 }
 
+TEST(Hostile, NonBlockingOutputLosesNothing) {
+    // Far more than a pipe holds, so the program outruns its reader.
+    process_setup setup = setup_for({"1000d1000", "200"});
+    setup.output_mode = output_kind::nonblocking;
+    process_outcome outcome = run_program(setup);
+    reference_outcome expected = reference_rolls({1000, 1000, no_operator, 0, 200}, 1, "1000d1000");
+    EXPECT_TRUE(outcome.output == expected_banner("dieroll") + expected.text)
+        << "got " << outcome.output.size() << " of " << expected_banner("dieroll").size() + expected.text.size()
+        << " bytes";
+    expect_clean_end(outcome, expected.last_result & 0xFF);
+}
+
 TEST(Hostile, HugeAndStrangeArgumentsGiveTheUsageScreenOrARoll) {
     // One argument may hold at most 128 KiB on Linux; the in-process
     // tests take a megabyte.

@@ -91,6 +91,10 @@ process_outcome run_program(const process_setup& setup) {
             case output_kind::dev_full:
                 dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
                 break;
+            case output_kind::nonblocking:
+                dup2(out_pipe[1], STDOUT_FILENO);
+                fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+                break;
             default:
                 dup2(out_pipe[1], STDOUT_FILENO);
                 break;

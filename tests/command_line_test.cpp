@@ -117,7 +117,7 @@ TEST_F(RunTest, RefusesWhatItCannotAcceptWithTheUsageScreen) {
         fake::run_outcome outcome = fake::run(arguments);
         EXPECT_EQ(outcome.output, usage);
         EXPECT_EQ(outcome.status, 255);
-        EXPECT_EQ(fake::state().keys_waited, 0);
+        EXPECT_EQ(fake::state().pause_positions.size(), 0u);
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(RunTest, KeepsRollingAndStatusWhenOutputFails) {
     fake::run_outcome outcome = fake::run({"1d1+41", "500"});
     EXPECT_EQ(outcome.status, 42);
     EXPECT_TRUE(outcome.output.empty()) << "a refused write is not retried piecemeal";
-    EXPECT_EQ(fake::state().keys_waited, 0) << "waited for a key at a prompt nobody could see";
+    EXPECT_EQ(fake::state().pause_positions.size(), 0u) << "waited for a key at a prompt nobody could see";
 }
 
 }  // namespace

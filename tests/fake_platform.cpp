@@ -56,7 +56,6 @@ bool output_is_terminal() {
 }
 
 void wait_for_key() {
-    fake::state().keys_waited++;
     fake::state().pause_positions.push_back(fake::state().output.size());
 }
 

@@ -20,7 +20,6 @@ struct platform_state {
     // a test asks for another system's.
     std::string directory_separators = "/\\";
     bool terminal = false;
-    int keys_waited = 0;
     // Output length at each pause, to check where the pauses fall.
     std::vector<std::size_t> pause_positions;
     // Writes fail once this much has been written (a full disk).

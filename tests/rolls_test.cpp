@@ -154,7 +154,7 @@ TEST_F(RollOnceTest, PausesAtEveryMultipleOfTwentyLines) {
 TEST_F(RollOnceTest, PausesFallOnRollsEndingInEightOnceTheCountHasWrapped) {
     roll_request request{1, 6, no_operator, 0, 16400};
     roll(request, 5, "w");
-    EXPECT_EQ(fake::state().keys_waited, 1638 + 2);  // 10, 20, ... 16380, then 16388 and 16398
+    EXPECT_EQ(fake::state().pause_positions.size(), 1638u + 2);  // 10, 20, ... 16380, then 16388 and 16398
 }
 
 TEST_F(RollOnceTest, RightAlignsTheRollNumberInTwoColumns) {
@@ -202,7 +202,7 @@ TEST_F(RollOnceTest, MatchesTheReferenceFormatterOnRandomRequests) {
         reference_outcome expected = reference_rolls(request, seed, expression);
         ASSERT_EQ(printed, expected.text);
         ASSERT_EQ(result, expected.last_result);
-        ASSERT_EQ(fake::state().keys_waited, expected.pauses);
+        ASSERT_EQ(fake::state().pause_positions.size(), static_cast<std::size_t>(expected.pauses));
     }
 }
 

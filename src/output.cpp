@@ -58,6 +58,10 @@ void flush_if_interactive() {
     }
 }
 
+bool output_is_interactive() {
+    return interactive;
+}
+
 bool output_is_working() {
     return !broken;
 }

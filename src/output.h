@@ -20,6 +20,9 @@ void print_text(std::string_view text);
 void flush_output();
 void flush_if_interactive();
 
+// True when standard output is a console a person is watching.
+bool output_is_interactive();
+
 // False once a write has failed: the output is closed, full or has no
 // reader, so nothing printed from then on can be seen.
 bool output_is_working();

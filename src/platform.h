@@ -15,6 +15,9 @@ bool write_output(const char* bytes, std::size_t count);
 // True when standard output is an interactive console.
 bool output_is_terminal();
 
+// True when standard input is an interactive console (a keyboard).
+bool input_is_terminal();
+
 // Waits for one key press, read without echo. Returns at once when no key
 // can come (input at its end or unreadable).
 void wait_for_key();

@@ -138,6 +138,10 @@ bool output_is_terminal() {
     return isatty(STDOUT_FILENO) == 1;
 }
 
+bool input_is_terminal() {
+    return isatty(STDIN_FILENO) == 1;
+}
+
 void wait_for_key() {
     if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
         // Not a terminal: a script or a pipe answers with one byte.

@@ -11,9 +11,10 @@
 
 namespace {
 
-bool input_is_console() {
+// _isatty says yes for NUL too; only a console handle has a console mode.
+bool is_console(DWORD standard_handle) {
     DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
 }
 
 }  // namespace
@@ -30,11 +31,15 @@ bool write_output(const char* bytes, std::size_t count) {
 }
 
 bool output_is_terminal() {
-    return _isatty(_fileno(stdout)) != 0;
+    return is_console(STD_OUTPUT_HANDLE);
+}
+
+bool input_is_terminal() {
+    return is_console(STD_INPUT_HANDLE);
 }
 
 void wait_for_key() {
-    if (input_is_console()) {
+    if (input_is_terminal()) {
         // Function and arrow keys arrive as two codes; both belong to one
         // key, and only one key ends a pause.
         int key = _getch();

@@ -129,6 +129,14 @@ std::int32_t roll_faces(int dice, int sides, std::int16_t& line_count) {
     return sum;
 }
 
+// Nobody can answer a prompt they cannot see: output that has failed, or a
+// keyboard whose screen is not where the prompt went (a file, a pipe, a
+// pager that reads the same keyboard). A script on standard input answers
+// whatever the output is.
+bool prompt_can_be_answered() {
+    return output_is_working() && (output_is_interactive() || !input_is_terminal());
+}
+
 std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t modifier) {
     switch (operator_char) {
         case '+':
@@ -183,8 +191,7 @@ std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, co
     if (line_count % 20 == 0) {
         print_text("\nPress any key...");
         flush_output();
-        // Nobody can answer a prompt they cannot see.
-        if (output_is_working()) {
+        if (prompt_can_be_answered()) {
             wait_for_key();
         }
     }

@@ -55,6 +55,10 @@ bool output_is_terminal() {
     return fake::state().terminal;
 }
 
+bool input_is_terminal() {
+    return fake::state().input_terminal;
+}
+
 void wait_for_key() {
     fake::state().pause_positions.push_back(fake::state().output.size());
 }

@@ -19,7 +19,8 @@ struct platform_state {
     // What ends the directory part of a start path; the Linux set unless
     // a test asks for another system's.
     std::string directory_separators = "/\\";
-    bool terminal = false;
+    bool terminal = false;        // standard output is a console
+    bool input_terminal = false;  // standard input is a keyboard
     // Output length at each pause, to check where the pauses fall.
     std::vector<std::size_t> pause_positions;
     // Writes fail once this much has been written (a full disk).

@@ -157,6 +157,35 @@ TEST_F(RollOnceTest, PausesFallOnRollsEndingInEightOnceTheCountHasWrapped) {
     EXPECT_EQ(fake::state().pause_positions.size(), 1638u + 2);  // 10, 20, ... 16380, then 16388 and 16398
 }
 
+TEST_F(RollOnceTest, WaitsOnlyWhereThePromptCanBeSeenOrAScriptAnswers) {
+    struct console_case {
+        bool input_terminal;
+        bool output_terminal;
+        bool waits;
+    };
+    const console_case cases[] = {
+        {false, false, true},  // a script or a pipe answers with a byte
+        {false, true, true},
+        {true, true, true},    // a person at a console
+        {true, false, false},  // the prompt went to a file or a pipe
+    };
+    std::string first_printed;
+    for (const console_case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "input terminal " << c.input_terminal << ", output terminal " << c.output_terminal);
+        fake::reset();
+        fake::state().input_terminal = c.input_terminal;
+        fake::state().terminal = c.output_terminal;
+        start_output();
+        std::string printed = roll({1, 6, no_operator, 0, 10}, 1, "1d6");
+        EXPECT_EQ(fake::state().pause_positions.size(), c.waits ? 1u : 0u);
+        EXPECT_TRUE(printed.size() > 16 && printed.substr(printed.size() - 16) == "Press any key...")
+            << "the prompt is printed all the same";
+        if (first_printed.empty()) first_printed = printed;
+        EXPECT_EQ(printed, first_printed);
+    }
+}
+
 TEST_F(RollOnceTest, RightAlignsTheRollNumberInTwoColumns) {
     std::string printed = roll({0, 6, no_operator, 0, 123}, 1, "d6");
     EXPECT_NE(printed.find("\nd6 result  7: 0\n\r"), std::string::npos);

@@ -16,7 +16,9 @@
 #include <ctime>
 #include <string>
 
+#include "expected_screens.h"
 #include "process_runner.h"
+#include "reference_report.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ struct terminal_session {
     int shell_reports = -1;
     int shell_commands = -1;
 
+    // Set before starting: standard output goes here instead of to the
+    // terminal, and this signal is ignored from the start (as nohup does).
+    int output = -1;
+    int ignored_signal = 0;
+
     // Starts the program as the terminal's session leader.
     void start(const std::vector<std::string>& arguments) {
         ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
@@ -51,6 +58,8 @@ struct terminal_session {
         if (child == 0) {
             close(controller);
             login_tty(terminal);
+            if (output >= 0) dup2(output, STDOUT_FILENO);
+            if (ignored_signal != 0) signal(ignored_signal, SIG_IGN);
             exec_program(arguments);
         }
     }
@@ -271,6 +280,101 @@ TEST(Terminal, StopDuringThePauseGivesTheTerminalBackUntilContinued) {
     session.await_end();
     ASSERT_TRUE(WIFEXITED(session.wait_status));
     EXPECT_LT(WEXITSTATUS(session.wait_status), 7) << "a 1d6 result, not a signal";
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+}
+
+TEST(Terminal, SignalIgnoredFromTheStartStaysIgnoredDuringThePause) {
+    terminal_session session;
+    session.ignored_signal = SIGHUP;
+    session.start({"1d6", "10"});
+    ASSERT_TRUE(session.reach_first_pause());
+    kill(session.child, SIGHUP);
+    usleep(300 * 1000);
+    EXPECT_FALSE(session.check_ended()) << "an ignored hang-up ended the pause";
+    session.type("k");
+    session.await_end();
+    ASSERT_TRUE(WIFEXITED(session.wait_status));
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+}
+
+TEST(Terminal, StopWhileRollingAfterAPauseLeavesTheTerminalAlone) {
+    // 1000 dice a roll: the first pause after the 20th roll, then 19 more
+    // rolls and no pause.
+    terminal_session session;
+    session.start_as_job({"1000d1000", "39"});
+    ASSERT_TRUE(session.reach_first_pause());
+    // The key, then Ctrl-S: the terminal stops taking output, so the
+    // program is held in the middle of its rolls when Ctrl-Z comes.
+    session.type("k\x13");
+    usleep(200 * 1000);
+    session.type("\x1a");
+    char report = 0;
+    ASSERT_EQ(read(session.shell_reports, &report, 1), 1) << "the program did not stop";
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before)) << "stopped with the terminal changed";
+    ASSERT_EQ(write(session.shell_commands, "C", 1), 1);  // fg
+    session.type("\x11");                                 // Ctrl-Q: output flows again
+    session.await_end();
+    ASSERT_TRUE(WIFEXITED(session.wait_status));
+    EXPECT_NE(session.seen.find("1000d1000 result 39: "), std::string::npos);
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before)) << "the terminal was left changed";
+}
+
+// A keyboard on standard input, but the prompt went to a file or a pipe
+// where nobody can see it: print it and go on, and never touch the terminal.
+class TerminalInputOutputElsewhere : public ::testing::Test {
+protected:
+    static std::string expected_output(int rolls) {
+        return expected_banner("dieroll") +
+               reference_rolls({1, 6, no_operator, 0, static_cast<std::int16_t>(rolls)}, 1, "1d6").text;
+    }
+};
+
+TEST_F(TerminalInputOutputElsewhere, PipeRunsThroughWithoutAKey) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    terminal_session session;
+    session.output = ends[1];
+    // Far more than a pipe holds, so that the program is held mid-run, past
+    // many prompts, while the terminal is looked at.
+    session.start({"1d6", "30000"});
+    close(ends[1]);
+    std::string output;
+    bool sampled_while_running = false;
+    std::time_t deadline = std::time(nullptr) + guard_seconds;
+    for (pollfd readable{ends[0], POLLIN, 0}; std::time(nullptr) < deadline;) {
+        if (poll(&readable, 1, 100) <= 0) continue;
+        char chunk[4096];
+        ssize_t count = read(ends[0], chunk, sizeof chunk);
+        if (count <= 0) break;
+        output.append(chunk, static_cast<std::size_t>(count));
+        if (output.size() > 200000 && !sampled_while_running) {
+            sampled_while_running = !session.check_ended();
+            EXPECT_TRUE(same_attributes(session.attributes(), session.before)) << "key mode entered";
+        }
+    }
+    close(ends[0]);
+    session.await_end();
+    EXPECT_TRUE(sampled_while_running);
+    ASSERT_TRUE(WIFEXITED(session.wait_status));
+    EXPECT_TRUE(output == expected_output(30000)) << "the output differs from the reference";
+    EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+    EXPECT_EQ(session.seen, "") << "nothing belongs on the terminal";
+}
+
+TEST_F(TerminalInputOutputElsewhere, FileRunsThroughWithoutAKey) {
+    char path[] = "/tmp/dieroll-output-XXXXXX";
+    int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    unlink(path);
+    terminal_session session;
+    session.output = file;
+    session.start({"1d6", "30"});
+    session.await_end();
+    ASSERT_TRUE(WIFEXITED(session.wait_status));
+    std::string output(static_cast<std::size_t>(lseek(file, 0, SEEK_END)), '\0');
+    ASSERT_EQ(pread(file, output.data(), output.size(), 0), static_cast<ssize_t>(output.size()));
+    close(file);
+    EXPECT_EQ(output, expected_output(30));
     EXPECT_TRUE(same_attributes(session.attributes(), session.before));
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The pause of dieroll.exe on a console: wine turns a pseudo-terminal into
 one. An arrow key, which the console sends as two codes, ends one pause and
-not two; the key is not echoed; the program then ends with its roll.
+not two; the key is not echoed; the program then ends with its roll. With
+the console as input but the output in a file, nobody sees the prompts:
+the program prints them and runs through without a key.
 
-usage: console_pause_test.py <wine> <dieroll.exe>"""
+usage: console_pause_test.py <wine> <dieroll.exe> <scratch folder> <libfaketime>"""
 import os
 import pty
 import re
@@ -14,8 +16,56 @@ import time
 GUARD_SECONDS = 60
 
 
+def output_to_file(wine, program, scratch, faketime, console_input):
+    """Runs `program 1d6 30` with its output in a file, its input the
+    console or /dev/null, and the clock fixed; gives the file's bytes, or
+    None when it hung."""
+    path = os.path.join(scratch, "console-input-output-file.txt")
+    pid, terminal = pty.fork()
+    if pid == 0:
+        os.dup2(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
+        if not console_input:
+            os.dup2(os.open(os.devnull, os.O_RDONLY), 0)
+        os.environ.update({"LD_PRELOAD": faketime, "FAKETIME": "1970-01-01 00:00:01", "TZ": "UTC",
+                           "NO_FAKE_STAT": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+        os.execvp(wine, [wine, program, "1d6", "30"])
+    deadline = time.time() + GUARD_SECONDS
+    while time.time() < deadline:
+        ended, status = os.waitpid(pid, os.WNOHANG)
+        if ended:
+            break
+        try:
+            if select.select([terminal], [], [], 0.2)[0]:
+                os.read(terminal, 4096)
+        except OSError:
+            pass
+    else:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        return None
+    os.close(terminal)
+    with open(path, "rb") as written:
+        return written.read()
+
+
+def check_output_elsewhere(wine, program, scratch, faketime):
+    elsewhere = output_to_file(wine, program, scratch, faketime, console_input=True)
+    if elsewhere is None:
+        print("console input, output in a file: waited for a key nobody was asked for")
+        sys.exit(1)
+    # Input from /dev/null is the path the program tests check byte for
+    # byte; the clock is fixed, so both runs must print the same.
+    scripted = output_to_file(wine, program, scratch, faketime, console_input=False)
+    if elsewhere != scripted or elsewhere.count(b"Press any key...") != 3:
+        print("console input, output in a file: output differs")
+        print(repr(elsewhere[-200:]), repr((scripted or b"")[-200:]))
+        sys.exit(1)
+    print("console input, output in a file: ran through, prompts printed")
+
+
 def main():
-    wine, program = sys.argv[1], sys.argv[2]
+    wine, program, scratch, faketime = sys.argv[1:5]
+    check_output_elsewhere(wine, program, scratch, faketime)
     pid, terminal = pty.fork()
     if pid == 0:
         os.execvp(wine, [wine, program, "1d6", "20"])

@@ -96,6 +96,7 @@ TEST_F(RunTest, RefusesWhatItCannotAcceptWithTheUsageScreen) {
     const std::vector<std::vector<std::string>> refused = {
         {},
         {"1234567890123456789"},  // 19 characters
+        {"0000001000d1000+100"},  // 19 characters that would parse
         {"3d6", "0"},
         {"3d6", "x"},
         {"3d6", ""},

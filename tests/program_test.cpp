@@ -15,6 +15,7 @@ TEST(Program, ShowsTheUsageScreenForEveryRefusal) {
     const std::vector<std::vector<std::string>> refused = {
         {},
         {"1234567890123456789"},
+        {"0000001000d1000+100"},  // 19 characters that would parse
         {"3d6", "0"},
         {"3d6", "nope"},
         {"3d6", "65536"},

@@ -137,6 +137,8 @@ bool prompt_can_be_answered() {
     return output_is_working() && (output_is_interactive() || !input_is_terminal());
 }
 
+}  // namespace
+
 std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t modifier) {
     switch (operator_char) {
         case '+':
@@ -147,18 +149,17 @@ std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t m
         case 'X':
             return sum * modifier;
         case '/':
-            // Adding a half and truncating rounds halves up, as intended:
-            // the sum is never negative.
-            // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-            return static_cast<std::int32_t>(static_cast<double>(sum) / modifier + 0.5);
+            // The quotient plus a half, truncated, so halves round up. The
+            // sum is never negative, and in whole numbers that is
+            // (2 sum + m) / 2m: exactly what double arithmetic gives, with
+            // no need for a floating-point unit.
+            return (2 * sum + modifier) / (2 * modifier);
         case '%':
             return sum % modifier;
         default:
             return sum;
     }
 }
-
-}  // namespace
 
 void seed_random(std::uint16_t seed) {
     random_state = seed;

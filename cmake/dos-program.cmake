@@ -1,0 +1,36 @@
+# DIEROLL.COM: the program with its own start-up and the few runtime
+# functions the compiler calls, linked as one segment and copied out flat.
+# The linked ELF file stays beside it, for disassembly.
+set(dos_link_script ${PROJECT_SOURCE_DIR}/src/dos/dieroll_com.ld)
+target_compile_options(dieroll_core PRIVATE -ffunction-sections -fdata-sections)
+
+# A .COM program from the given sources, written as <name>.COM.
+function(dieroll_dos_program target name)
+  add_executable(${target} src/dos/entry.cpp src/dos/runtime.cpp ${ARGN})
+  target_include_directories(${target} PRIVATE src)
+  target_link_options(${target} PRIVATE -Wl,-T,${dos_link_script} -Wl,--gc-sections)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX .ELF LINK_DEPENDS ${dos_link_script})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${DIEROLL_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/${name}.COM
+    COMMENT "Writing ${name}.COM")
+endfunction()
+
+dieroll_dos_program(dieroll DIEROLL src/dos/start.cpp src/dos/command_tail.cpp)
+target_link_libraries(dieroll PRIVATE dieroll_core dieroll_platform dieroll_warnings)
+
+# The tests read DOS's text screen with this helper.
+if(DIEROLL_BUILD_TESTS)
+  dieroll_dos_program(screen_dump SCREEN tests/dos/screen_dump.cpp)
+  target_link_libraries(screen_dump PRIVATE dieroll_warnings)
+endif()
+
+# On a 386 without a maths coprocessor any x87 instruction would stop the
+# program: the disassembly must hold none.
+if(DIEROLL_BUILD_TESTS)
+  enable_testing()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  find_program(DIEROLL_OBJDUMP NAMES objdump llvm-objdump llvm-objdump-14 REQUIRED)
+  add_test(NAME dos_no_x87_instructions
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/dos/no_x87_test.py ${DIEROLL_OBJDUMP}
+                   $<TARGET_FILE:dieroll>)
+endif()

@@ -1,0 +1,20 @@
+# Real-mode DOS, as a .COM program: clang's 16-bit mode (which runs on a 386
+# or later), no C library, linked by lld with the program's own script.
+#   cmake --preset dos   (or -DCMAKE_TOOLCHAIN_FILE=cmake/dos.cmake)
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR i386)
+set(DIEROLL_TARGET_DOS ON)
+
+find_program(CMAKE_CXX_COMPILER NAMES clang++ clang++-14 REQUIRED)
+find_program(DIEROLL_OBJCOPY NAMES llvm-objcopy llvm-objcopy-14 objcopy REQUIRED)
+
+# The standard headers in 16-bit mode need libstdc++'s 32-bit configuration
+# headers (Debian package g++-multilib). No exceptions, no unwind tables, no
+# position-independent code: the program sits at a fixed offset.
+set(CMAKE_CXX_FLAGS_INIT
+    "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -fuse-ld=lld -Wl,--no-pie")
+
+# Without a start-up of its own no test program links.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)

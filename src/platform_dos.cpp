@@ -1,0 +1,158 @@
+// The platform services on DOS, through the DOS services of interrupt 21h.
+// The program is a .COM: code, data and stack share one segment with the
+// program segment prefix, so every near pointer is an offset in it.
+#include <cstdint>
+
+#include "platform.h"
+
+namespace {
+
+constexpr std::uint16_t standard_input = 0;
+constexpr std::uint16_t standard_output = 1;
+
+// Device information bits from IOCTL function 4400h.
+constexpr std::uint16_t is_device = 0x80;
+constexpr std::uint16_t is_console_input = 0x01;
+constexpr std::uint16_t is_console_output = 0x02;
+
+std::uint16_t near_offset(const void* pointer) {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+bool is_console(std::uint16_t handle, std::uint16_t console_bit) {
+    std::uint16_t ax = 0x4400;
+    std::uint16_t information;
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=d"(information), "=@ccc"(failed) : "b"(handle));
+    return !failed && (information & is_device) != 0 && (information & console_bit) != 0;
+}
+
+// Function 40h; false unless every byte was written (a full disk writes
+// fewer).
+bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count) {
+    std::uint16_t written;
+    bool failed;
+    asm volatile("int $0x21"
+                 : "=a"(written), "=@ccc"(failed)
+                 : "a"(std::uint16_t{0x4000}), "b"(handle), "c"(count), "d"(near_offset(bytes))
+                 : "memory");
+    return !failed && written == count;
+}
+
+// Function 08h: one key from the console, no echo.
+std::uint8_t read_console_key() {
+    std::uint16_t ax = 0x0800;
+    asm volatile("int $0x21" : "+a"(ax));
+    return static_cast<std::uint8_t>(ax);
+}
+
+// Function 3Fh: one byte of redirected input; false at its end.
+bool read_input_byte() {
+    char byte;
+    std::uint16_t count;
+    bool failed;
+    asm volatile("int $0x21"
+                 : "=a"(count), "=@ccc"(failed)
+                 : "a"(std::uint16_t{0x3F00}), "b"(standard_input), "c"(std::uint16_t{1}), "d"(near_offset(&byte))
+                 : "memory");
+    return !failed && count == 1;
+}
+
+struct dos_date {
+    std::uint16_t year;
+    std::uint16_t month_and_day;
+};
+
+dos_date read_date() {
+    std::uint16_t ax = 0x2A00;
+    dos_date date;
+    asm volatile("int $0x21" : "+a"(ax), "=c"(date.year), "=d"(date.month_and_day));
+    return date;
+}
+
+// Hours and minutes in CX, seconds in DH (hundredths in DL are not used).
+void read_time(std::uint16_t& hours_minutes, std::uint16_t& seconds_hundredths) {
+    std::uint16_t ax = 0x2C00;
+    asm volatile("int $0x21" : "+a"(ax), "=c"(hours_minutes), "=d"(seconds_hundredths));
+}
+
+// Days from 1970-01-01 to the given date of the Gregorian calendar.
+long days_since_1970(long year, long month, long day) {
+    year -= month <= 2 ? 1 : 0;
+    long era = year / 400;
+    long year_of_era = year - era * 400;
+    long day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+}  // namespace
+
+// Directories end at '\' or '/', and a drive at ':' (C:DIEROLL.COM).
+bool is_directory_separator(char c) {
+    return c == '\\' || c == '/' || c == ':';
+}
+
+// Text mode: each "\n" goes out as a carriage return and line feed.
+bool write_output(const char* bytes, std::size_t count) {
+    char converted[1024];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (used >= sizeof converted - 1) {
+            if (!write_handle(standard_output, converted, static_cast<std::uint16_t>(used))) {
+                return false;
+            }
+            used = 0;
+        }
+        if (bytes[i] == '\n') {
+            converted[used++] = '\r';
+        }
+        converted[used++] = bytes[i];
+    }
+    return used == 0 || write_handle(standard_output, converted, static_cast<std::uint16_t>(used));
+}
+
+bool output_is_terminal() {
+    return is_console(standard_output, is_console_output);
+}
+
+bool input_is_terminal() {
+    return is_console(standard_input, is_console_input);
+}
+
+void wait_for_key() {
+    if (input_is_terminal()) {
+        // A function or arrow key comes as 0 and then its scan code; both
+        // belong to one key.
+        if (read_console_key() == 0) {
+            read_console_key();
+        }
+        return;
+    }
+    // A file or NUL answers with one byte; at its end nobody will.
+    read_input_byte();
+}
+
+// DOS keeps local time and no time zone; it is taken as UTC.
+long long calendar_seconds() {
+    dos_date date = read_date();
+    std::uint16_t hours_minutes;
+    std::uint16_t seconds_hundredths;
+    read_time(hours_minutes, seconds_hundredths);
+    // Midnight between the two reads: take the time again on the new date.
+    dos_date after = read_date();
+    if (after.year != date.year || after.month_and_day != date.month_and_day) {
+        date = after;
+        read_time(hours_minutes, seconds_hundredths);
+    }
+    long days = days_since_1970(date.year, date.month_and_day >> 8, date.month_and_day & 0xFF);
+    long seconds_of_day = (hours_minutes >> 8) * 3600L + (hours_minutes & 0xFF) * 60L + (seconds_hundredths >> 8);
+    return static_cast<long long>(days) * 86400 + seconds_of_day;
+}
+
+// Function 4Ch keeps the low 8 bits, which is the exit status everywhere.
+void end_process(int status) {
+    auto ax = static_cast<std::uint16_t>(0x4C00 | (status & 0xFF));
+    asm volatile("int $0x21" : : "a"(ax));
+    __builtin_unreachable();
+}

@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""DIEROLL.COM on DOS itself, in DOSBox.
+
+One headless DOSBox run takes a whole batch of cases: each output goes to a
+file of its own and each exit status through an IF ERRORLEVEL ladder. The
+bytes are compared with what the Linux build prints with the same
+arguments, its clock fixed at a second within the DOSBox run (DOSBox's
+clock follows the host's), with each "\\n" as CR LF.
+
+A second run, in a virtual X display, takes keys from xdotool: the console
+keyboard at the pauses, and the screen as DOS shows it afterwards.
+
+usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <Linux dieroll> <libfaketime>
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+GUARD_SECONDS = 120
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+    return condition
+
+
+def dos_text(lines):
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+def status_ladder():
+    """STATUS.BAT <file>: writes the exit status of the program run last.
+    IF ERRORLEVEL n means "n or more", so the ladder goes down from 255."""
+    lines = ["@ECHO OFF"]
+    lines += ["IF ERRORLEVEL %d GOTO S%d" % (n, n) for n in range(255, 0, -1)]
+    lines += ["ECHO 0>%1", "GOTO END"]
+    for n in range(255, 0, -1):
+        lines += [":S%d" % n, "ECHO %d>%%1" % n, "GOTO END"]
+    lines.append(":END")
+    return dos_text(lines)
+
+
+def dosbox_config(folder, batch):
+    return """[sdl]
+fullscreen=false
+[dosbox]
+machine=svga_s3
+memsize=16
+[cpu]
+core=normal
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "%s"
+c:
+CALL %s
+exit
+""" % (folder, batch)
+
+
+class Linux:
+    """The Linux build, as the reference of what DOS must print."""
+
+    def __init__(self, program, faketime):
+        self.program, self.faketime = program, faketime
+
+    def run(self, start_path, arguments, second=1):
+        environment = dict(os.environ, LD_PRELOAD=self.faketime, TZ="UTC",
+                           FAKETIME=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
+        done = subprocess.run([start_path] + arguments, executable=self.program, env=environment,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
+        return done.stdout.replace(b"\n", b"\r\n"), done.returncode
+
+
+def start_dosbox(folder, batch, environment):
+    config = os.path.join(folder, "..", batch + ".conf")
+    with open(config, "w") as written:
+        written.write(dosbox_config(folder, batch))
+    return subprocess.Popen(["dosbox", "-conf", config], env=environment, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+
+def end_group(process):
+    if process.poll() is None:
+        os.killpg(process.pid, signal.SIGKILL)
+    process.wait()
+
+
+def dosbox_environment(home):
+    # DOSBox takes its clock from local time: UTC, as the program assumes.
+    return dict(os.environ, HOME=home, TZ="UTC", SDL_AUDIODRIVER="dummy")
+
+
+# ---- the headless batch ----
+
+USAGE_CASES = [
+    [],
+    ["0000001000d1000+100"],  # 19 characters that would parse
+    ["3d6", "0"],
+    ["3d6", "65546"],
+    ["3d6", "-32769"],
+    ["1D0"],
+    ["3D6/0"],
+]
+
+ROLL_CASES = [
+    ["3d6"],
+    ["11d6", "3"],
+    ["1000D1000"],
+    ["3d6+2", "2"],
+    ["3d6-2"],
+    ["3d6*3"],
+    ["3d6x3"],
+    ["3d6/2", "3"],
+    ["3d6%4", "3"],
+    ["1d6-1000", "2"],
+    ["3d6", "-1"],
+    ["0001000d0001000+01"],  # 18 characters
+    ["d+300"],
+    ["d+256"],
+    ["d-3"],
+    ["25d6", "5", "<", "NUL"],  # ends with a pause
+]
+
+# (case, input file contents or None for NUL): 30 rolls, three pauses.
+PAUSE_CASES = [("KEYS.TXT", b"ab"), ("EMPTY.TXT", b""), ("NUL", None)]
+
+
+def headless(folder, home, linux):
+    cases = []  # (output file, start path, arguments, what DOSBox is given)
+    for arguments in USAGE_CASES:
+        cases.append((r"C:\DIEROLL.COM", arguments, " ".join(arguments)))
+    for arguments in ROLL_CASES:
+        cases.append((r"C:\DIEROLL.COM", arguments, " ".join(arguments)))
+    for source, contents in PAUSE_CASES:
+        if contents is not None:
+            with open(os.path.join(folder, source), "wb") as written:
+                written.write(contents)
+        cases.append((r"C:\DIEROLL.COM", ["1d6", "30"], "1d6 30 < " + source))
+    # The names: from the root, and from a directory with a dot in it.
+    os.mkdir(os.path.join(folder, "OLD.BIN"))
+    shutil.copy(os.path.join(folder, "DIEROLL.COM"), os.path.join(folder, "OLD.BIN", "DIEROLL.COM"))
+    cases.append((r"C:\OLD.BIN\DIEROLL.COM", [], None))
+    cases.append((r"C:\OLD.BIN\DIEROLL.COM", ["3d6", "2"], None))
+
+    lines = ["@ECHO OFF"]
+    for number, (start_path, arguments, given) in enumerate(cases):
+        command = "DIEROLL " + given if given is not None else start_path + " " + " ".join(arguments)
+        command = command.replace("%", "%%")  # a batch file reads % as the start of a variable
+        lines += ["%s > OUT%02d.TXT" % (command.strip(), number), "CALL STATUS.BAT ST%02d.TXT" % number]
+    with open(os.path.join(folder, "HEADLESS.BAT"), "wb") as written:
+        written.write(dos_text(lines))
+
+    environment = dosbox_environment(home)
+    environment["SDL_VIDEODRIVER"] = "dummy"
+    first_second = int(time.time())
+    dosbox = start_dosbox(folder, "HEADLESS.BAT", environment)
+    try:
+        dosbox.wait(timeout=GUARD_SECONDS)
+    except subprocess.TimeoutExpired:
+        check(False, "the headless DOSBox run did not end: a case hangs")
+    finally:
+        end_group(dosbox)
+    last_second = int(time.time()) + 1
+    # DOS counts time in 55 ms ticks and may show the second before.
+    seconds = range(first_second - 1, last_second + 1)
+    print("headless DOSBox run: %d cases in %d s" % (len(cases), last_second - first_second))
+
+    for number, (start_path, arguments, given) in enumerate(cases):
+        name = "%s %s" % (start_path, " ".join(arguments))
+        try:
+            with open(os.path.join(folder, "OUT%02d.TXT" % number), "rb") as read:
+                output = read.read()
+            with open(os.path.join(folder, "ST%02d.TXT" % number), "rb") as read:
+                status = int(read.read().strip())
+        except (OSError, ValueError) as error:
+            check(False, "%s: no output or status (%s)" % (name, error))
+            continue
+        linux_arguments = [a for a in arguments if a not in ("<", "NUL")]
+        for second in seconds:
+            expected, expected_status = linux.run(start_path, linux_arguments, second)
+            if output == expected:
+                break
+        check(output == expected, "%s: output differs from the Linux build's at every second of the run\n"
+              "  got      %r\n  expected %r" % (name, output[-160:], expected[-160:]))
+        check(status == expected_status, "%s: status %d, expected %d" % (name, status, expected_status))
+
+    # The statuses the issue names, against fixed numbers too.
+    by_given = {given: number for number, (_, _, given) in enumerate(cases)}
+    for given, status in [("d+300", 44), ("d+256", 0), ("d-3", 253), ("3d6 -1", 0), ("", 255), ("3D6/0", 255)]:
+        with open(os.path.join(folder, "ST%02d.TXT" % by_given[given]), "rb") as read:
+            got = read.read().strip()
+        check(got == str(status).encode(), "DIEROLL %s: status %r, expected %d" % (given, got, status))
+    for source, _ in PAUSE_CASES:
+        with open(os.path.join(folder, "OUT%02d.TXT" % by_given["1d6 30 < " + source]), "rb") as read:
+            output = read.read()
+        check(output.count(b"Press any key...") == 3 and b"1d6 result 30: " in output,
+              "input from %s: not every roll and pause printed" % source)
+
+
+# ---- the keyboard, in a virtual X display ----
+
+def render(output, rows=25, columns=80):
+    """The text screen after `output`: lines on a console that scrolls."""
+    screen = [[]]
+    column = 0
+    for byte in output:
+        if byte == 13:
+            column = 0
+        elif byte == 10:
+            screen.append([])
+        else:
+            line = screen[-1]
+            line.extend([" "] * (column + 1 - len(line)))
+            line[column] = chr(byte)
+            column += 1
+    lines = ["".join(line).ljust(columns) for line in screen]
+    return lines[-rows:]
+
+
+def keyboard(folder, home, linux):
+    lines = ["@ECHO OFF",
+             # The console as input, a file as output: nobody can see the
+             # prompts, so nothing waits.
+             "DIEROLL 1d6 30 > ELSEWH.TXT", "ECHO x> ELSEWH.END",
+             "ECHO x> KEYS.GO",
+             "DIEROLL 1d6 30", "CALL STATUS.BAT KEYS.ST",
+             "SCREEN > SCREEN.TXT", "ECHO x> KEYS.END"]
+    with open(os.path.join(folder, "KEYBOARD.BAT"), "wb") as written:
+        written.write(dos_text(lines))
+
+    display = ":%d" % (90 + os.getpid() % 500)
+    # Its frame buffer in the scratch folder: a run cut short can be found
+    # and ended by that name.
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-fbdir", home],
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            start_new_session=True)
+    dosbox = None
+    try:
+        environment = dosbox_environment(home)
+        environment["DISPLAY"] = display
+        deadline = time.time() + 30
+        while time.time() < deadline and subprocess.run(["xdotool", "getmouselocation"], env=environment,
+                                                        stdout=subprocess.DEVNULL,
+                                                        stderr=subprocess.DEVNULL).returncode != 0:
+            time.sleep(0.2)
+        first_second = int(time.time())
+        dosbox = start_dosbox(folder, "KEYBOARD.BAT", environment)
+
+        def exists(name):
+            return os.path.exists(os.path.join(folder, name))
+
+        def await_file(name, seconds):
+            deadline = time.time() + seconds
+            while time.time() < deadline and not exists(name) and dosbox.poll() is None:
+                time.sleep(0.1)
+            return exists(name)
+
+        def key(name):
+            # There is no window manager to activate a window: give DOSBox's
+            # window the keyboard focus itself.
+            try:
+                subprocess.run(["xdotool", "search", "--sync", "--class", "dosbox", "windowfocus", "--sync",
+                                "key", "--clearmodifiers", name], env=environment, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=30)
+            except subprocess.TimeoutExpired:
+                check(False, "key %s: no DOSBox window to type into" % name)
+
+        if not check(await_file("ELSEWH.END", 60), "console input, output in a file: waited for a key"):
+            return
+        check(await_file("KEYS.GO", 30), "the keyboard case did not start")
+        time.sleep(2)  # to the first pause
+        key("Down")  # an extended key: two codes, one key
+        time.sleep(1)
+        key("ctrl+c")
+        time.sleep(3)
+        if not check(not exists("KEYS.END"), "the run ended after two keys (an arrow and Ctrl-C) of three pauses"):
+            return
+        key("k")
+        ended = check(await_file("KEYS.END", 60), "the run did not end after the third key")
+        last_second = int(time.time()) + 1
+    finally:
+        if dosbox is not None:
+            end_group(dosbox)
+        end_group(xvfb)
+    if not ended:
+        return
+
+    with open(os.path.join(folder, "ELSEWH.TXT"), "rb") as read:
+        elsewhere = read.read()
+    with open(os.path.join(folder, "SCREEN.TXT"), "rb") as read:
+        screen = read.read().decode("ascii", "replace").split("\r\n")[:25]
+    with open(os.path.join(folder, "KEYS.ST"), "rb") as read:
+        status = int(read.read().strip())
+    matched_file = matched_screen = False
+    for second in range(first_second - 1, last_second + 1):
+        expected, expected_status = linux.run(r"C:\DIEROLL.COM", ["1d6", "30"], second)
+        matched_file = matched_file or elsewhere == expected
+        if render(expected) == screen and status == expected_status:
+            matched_screen = True
+    check(matched_file, "console input, output in a file: the file differs from the Linux build's output")
+    check(matched_screen, "the screen after the keys is not the rolls and prompts alone:\n" + "\n".join(screen))
+    print("keyboard: an arrow and Ctrl-C end one pause each, the third key the run; screen as expected")
+
+
+def main():
+    program, screen_dump, linux_program, faketime = sys.argv[1:5]
+    # Stopped from outside: still end DOSBox and the X server.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
+    linux = Linux(linux_program, faketime)
+    scratch = tempfile.mkdtemp(prefix="dieroll-dosbox-")
+    try:
+        for run in (headless, keyboard):
+            folder = os.path.join(scratch, run.__name__, "C")
+            os.makedirs(folder)
+            shutil.copy(program, os.path.join(folder, "DIEROLL.COM"))
+            shutil.copy(screen_dump, os.path.join(folder, "SCREEN.COM"))
+            with open(os.path.join(folder, "STATUS.BAT"), "wb") as written:
+                written.write(status_ladder())
+            run(folder, os.path.join(scratch, run.__name__), linux)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if failures:
+        print("%d DOS checks failed" % len(failures))
+        sys.exit(1)
+    print("all DOS checks passed")
+
+
+if __name__ == "__main__":
+    main()

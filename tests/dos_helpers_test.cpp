@@ -132,8 +132,9 @@ TEST(DosRuntime, SixtyFourBitDivisionMatchesTheProcessor) {
             if (sa == (-0x7FFFFFFFFFFFFFFFll - 1) && sb == -1) continue;  // overflows
             EXPECT_EQ(dos_divdi3(sa, sb), sa / sb);
             EXPECT_EQ(dos_moddi3(sa, sb), sa % sb);
-            EXPECT_EQ(dos_divdi3(-sa / 2, sb), (-sa / 2) / sb);
-            EXPECT_EQ(dos_moddi3(-sa / 2, sb), (-sa / 2) % sb);
+            long long negative_half = -(sa / 2);  // the other sign, never overflowing
+            EXPECT_EQ(dos_divdi3(negative_half, sb), negative_half / sb);
+            EXPECT_EQ(dos_moddi3(negative_half, sb), negative_half % sb);
         }
     }
 }

@@ -16,6 +16,23 @@ import time
 GUARD_SECONDS = 60
 
 
+def await_exit(pid, terminal):
+    """Reads the terminal until the program ends; gives its wait status and
+    what was read, or None when it still runs after the guard time."""
+    read = b""
+    deadline = time.time() + GUARD_SECONDS
+    while time.time() < deadline:
+        ended, status = os.waitpid(pid, os.WNOHANG)
+        if ended:
+            return status, read
+        try:
+            if select.select([terminal], [], [], 0.2)[0]:
+                read += os.read(terminal, 4096)
+        except OSError:
+            pass
+    return None
+
+
 def output_to_file(wine, program, scratch, faketime, console_input):
     """Runs `program 1d6 30` with its output in a file, its input the
     console or /dev/null, and the clock fixed; gives the file's bytes, or
@@ -29,21 +46,12 @@ def output_to_file(wine, program, scratch, faketime, console_input):
         os.environ.update({"LD_PRELOAD": faketime, "FAKETIME": "1970-01-01 00:00:01", "TZ": "UTC",
                            "NO_FAKE_STAT": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
         os.execvp(wine, [wine, program, "1d6", "30"])
-    deadline = time.time() + GUARD_SECONDS
-    while time.time() < deadline:
-        ended, status = os.waitpid(pid, os.WNOHANG)
-        if ended:
-            break
-        try:
-            if select.select([terminal], [], [], 0.2)[0]:
-                os.read(terminal, 4096)
-        except OSError:
-            pass
-    else:
+    ended = await_exit(pid, terminal)
+    os.close(terminal)
+    if ended is None:
         os.kill(pid, 9)
         os.waitpid(pid, 0)
         return None
-    os.close(terminal)
     with open(path, "rb") as written:
         return written.read()
 
@@ -104,19 +112,11 @@ def main():
     if os.waitpid(pid, os.WNOHANG) != (0, 0):
         fail("the arrow key ended the second pause too")
     os.write(terminal, b"k")
-    deadline = time.time() + GUARD_SECONDS
-    while time.time() < deadline:
-        ended, status = os.waitpid(pid, os.WNOHANG)
-        if ended:
-            break
-        try:
-            ready, _, _ = select.select([terminal], [], [], 0.2)
-            if ready:
-                seen += os.read(terminal, 4096)
-        except OSError:
-            pass
-    else:
+    ended = await_exit(pid, terminal)
+    if ended is None:
         fail("the program did not end after the key")
+    status, read = ended
+    seen += read
     after_prompt = shown().rsplit(b"Pressanykey...", 1)[1]
     if b"k" in after_prompt:
         fail("the key was echoed")

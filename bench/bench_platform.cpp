@@ -31,6 +31,10 @@ bool output_is_terminal() {
     return false;
 }
 
+bool input_is_terminal() {
+    return false;
+}
+
 void wait_for_key() {}
 
 long long calendar_seconds() {

@@ -18,15 +18,13 @@ endfunction()
 dieroll_dos_program(dieroll DIEROLL src/dos/start.cpp src/dos/command_tail.cpp)
 target_link_libraries(dieroll PRIVATE dieroll_core dieroll_platform dieroll_warnings)
 
-# The tests read DOS's text screen with this helper.
 if(DIEROLL_BUILD_TESTS)
+  # The tests read DOS's text screen with this helper.
   dieroll_dos_program(screen_dump SCREEN tests/dos/screen_dump.cpp)
-  target_link_libraries(screen_dump PRIVATE dieroll_warnings)
-endif()
+  target_link_libraries(screen_dump PRIVATE dieroll_platform dieroll_warnings)
 
-# On a 386 without a maths coprocessor any x87 instruction would stop the
-# program: the disassembly must hold none.
-if(DIEROLL_BUILD_TESTS)
+  # On a 386 without a maths coprocessor any x87 instruction would stop the
+  # program: the disassembly must hold none.
   enable_testing()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   find_program(DIEROLL_OBJDUMP NAMES objdump llvm-objdump llvm-objdump-14 REQUIRED)

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "dos/command_tail.h"
+#include "dos/far_memory.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ constexpr std::size_t start_path_room = 256;
 std::uint8_t psp_byte(std::uint16_t offset) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return *reinterpret_cast<const volatile std::uint8_t*>(static_cast<std::uintptr_t>(offset));
-}
-
-std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
-    std::uint8_t value;
-    asm volatile("push %%es\n\tmovw %1, %%es\n\tmovb %%es:(%%bx), %0\n\tpop %%es"
-                 : "=q"(value)
-                 : "r"(segment), "b"(offset));
-    return value;
 }
 
 int dos_major_version() {

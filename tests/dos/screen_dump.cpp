@@ -3,42 +3,27 @@
 // test can read the screen of DOS as the user saw it.
 #include <cstdint>
 
+#include "dos/far_memory.h"
+#include "platform.h"
+
 namespace {
 
 constexpr std::uint16_t text_screen = 0xB800;
 constexpr int columns = 80;
 constexpr int rows = 25;
 
-std::uint8_t screen_byte(std::uint16_t offset) {
-    std::uint8_t value;
-    asm volatile("push %%es\n\tmovw %1, %%es\n\tmovb %%es:(%%bx), %0\n\tpop %%es"
-                 : "=q"(value)
-                 : "r"(text_screen), "b"(offset));
-    return value;
-}
-
-void write_standard_output(const char* bytes, std::uint16_t count) {
-    std::uint16_t ax = 0x4000;
-    asm volatile("int $0x21"
-                 : "+a"(ax)
-                 : "b"(std::uint16_t{1}), "c"(count),
-                   "d"(static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(bytes)))
-                 : "memory");
-}
-
 }  // namespace
 
 extern "C" [[noreturn]] void dos_start() {
-    static char line[columns + 2];
+    static char line[columns + 1];
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             // Each cell is a character and its colour.
-            line[column] = static_cast<char>(screen_byte(static_cast<std::uint16_t>((row * columns + column) * 2)));
+            line[column] =
+                static_cast<char>(far_byte(text_screen, static_cast<std::uint16_t>((row * columns + column) * 2)));
         }
-        line[columns] = '\r';
-        line[columns + 1] = '\n';
-        write_standard_output(line, sizeof line);
+        line[columns] = '\n';  // written as CR LF
+        write_output(line, sizeof line);
     }
-    asm volatile("int $0x21" : : "a"(std::uint16_t{0x4C00}));
-    __builtin_unreachable();
+    end_process(0);
 }

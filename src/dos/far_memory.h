@@ -1,0 +1,13 @@
+// Reading memory outside the program's own segment: the environment DOS
+// gives it, the text screen.
+#pragma once
+
+#include <cstdint>
+
+inline std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
+    std::uint8_t value;
+    asm volatile("push %%es\n\tmovw %1, %%es\n\tmovb %%es:(%%bx), %0\n\tpop %%es"
+                 : "=q"(value)
+                 : "r"(segment), "b"(offset));
+    return value;
+}

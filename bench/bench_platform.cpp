@@ -35,7 +35,9 @@ bool input_is_terminal() {
     return false;
 }
 
-void wait_for_key() {}
+key_wait wait_for_key() {
+    return key_wait::input_ended;
+}
 
 long long calendar_seconds() {
     return 1;

@@ -3,6 +3,7 @@
 #include "bench_platform.h"
 #include "expression_parser.h"
 #include "output.h"
+#include "pause.h"
 #include "random_source.h"
 #include "rolls.h"
 
@@ -22,6 +23,7 @@ BENCHMARK_CAPTURE(parse, rejected, "1000D1000*1001");
 
 void roll(benchmark::State& state, roll_request request, const char* expression) {
     start_output();
+    start_pauses();
     seed_random(1);
     std::int16_t line_count = 0;
     unsigned long long bytes_before = bytes_written;

@@ -3,6 +3,7 @@
 #include "build_texts.h"
 #include "expression_parser.h"
 #include "output.h"
+#include "pause.h"
 #include "platform.h"
 #include "random_source.h"
 #include "roll_request.h"
@@ -42,7 +43,7 @@ void print_name_and_credit(const program_name& name) {
 
 void print_banner(const program_name& name) {
     print_name_and_credit(name);
-    print_text("\n\r\n");
+    print_text("\n\r\n");  // the program's own line ends, kept byte for byte
 }
 
 }  // namespace
@@ -144,6 +145,7 @@ void run_dieroll(int argc, const char* const* argv) {
     }
 
     print_banner(name);
+    start_pauses();
     std::int16_t line_count = 0;
     std::int32_t exit_value = 0;
     for (int roll_number = 1; roll_number <= request.rolls; ++roll_number) {

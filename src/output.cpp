@@ -16,6 +16,8 @@ std::size_t used = 0;
 bool interactive = false;
 bool broken = false;  // once a write fails, later output is dropped
 
+static_assert(output_reserve_limit <= buffer_size, "an empty buffer holds any reservation");
+
 }  // namespace
 
 void start_output() {
@@ -31,7 +33,7 @@ void flush_output() {
     used = 0;
 }
 
-char* reserve_output(std::size_t count) {
+char* output_detail::make_room(std::size_t count) {
     if (buffer_size - used < count) {
         flush_output();
     }
@@ -45,7 +47,7 @@ void commit_output(char* end) {
 void print_text(std::string_view text) {
     while (!text.empty()) {
         std::size_t piece = text.size() < output_reserve_limit ? text.size() : output_reserve_limit;
-        char* place = reserve_output(piece);
+        char* place = output_detail::make_room(piece);
         std::memcpy(place, text.data(), piece);
         commit_output(place + piece);
         text.remove_prefix(piece);

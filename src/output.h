@@ -1,6 +1,6 @@
 // Buffered standard output. Bytes collect in one large buffer and go to the
-// platform in big blocks; the buffer is emptied before every pause and at
-// exit, and after every roll when a person is watching.
+// platform in big blocks; the buffer is emptied before every pause that
+// waits and at exit, and after every roll when a person is watching.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +11,18 @@ constexpr std::size_t output_reserve_limit = 4096;
 
 void start_output();
 
-// Gives a place for up to `count` bytes (at most output_reserve_limit);
-// the caller writes there and then hands the end to commit_output.
-char* reserve_output(std::size_t count);
+namespace output_detail {
+char* make_room(std::size_t count);
+}
+
+// Gives a place for `count` bytes; the caller writes at most that many
+// there and then hands the end to commit_output. The count is fixed when
+// building, so a request beyond the buffer's guarantee cannot compile.
+template <std::size_t count>
+char* reserve_output() {
+    static_assert(count <= output_reserve_limit, "a reservation larger than the output buffer guarantees");
+    return output_detail::make_room(count);
+}
 void commit_output(char* end);
 
 void print_text(std::string_view text);

@@ -18,9 +18,16 @@ bool output_is_terminal();
 // True when standard input is an interactive console (a keyboard).
 bool input_is_terminal();
 
-// Waits for one key press, read without echo. Returns at once when no key
-// can come (input at its end or unreadable).
-void wait_for_key();
+// How a wait for a key ended.
+enum class key_wait {
+    key,          // a key, or one byte of redirected input
+    input_ended,  // redirected input at its end or unreadable: no key will come
+    interrupted,  // Ctrl-C, where the console hands it over as a key
+};
+
+// Waits for one key press, read without echo, or one byte of redirected
+// input.
+key_wait wait_for_key();
 
 // Calendar time in whole seconds since 1970-01-01 00:00:00 UTC.
 long long calendar_seconds();

@@ -3,6 +3,7 @@
 // program segment prefix, so every near pointer is an offset in it.
 #include <cstdint>
 
+#include "console_key.h"
 #include "platform.h"
 
 namespace {
@@ -39,11 +40,11 @@ bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count) 
     return !failed && written == count;
 }
 
-// Function 08h: one key from the console, no echo.
-std::uint8_t read_console_key() {
+// Function 08h: one code from the console, no echo.
+int read_console_code() {
     std::uint16_t ax = 0x0800;
     asm volatile("int $0x21" : "+a"(ax));
-    return static_cast<std::uint8_t>(ax);
+    return ax & 0xFF;
 }
 
 // Function 3Fh: one byte of redirected input; false at its end.
@@ -120,17 +121,14 @@ bool input_is_terminal() {
     return is_console(standard_input, is_console_input);
 }
 
-void wait_for_key() {
+key_wait wait_for_key() {
     if (input_is_terminal()) {
-        // A function or arrow key comes as 0 and then its scan code; both
-        // belong to one key.
-        if (read_console_key() == 0) {
-            read_console_key();
-        }
-        return;
+        // MS-DOS breaks on Ctrl-C in this read itself; DOSBox hands it over
+        // as the code 3, which must end the run just the same.
+        return read_console_key(read_console_code, false);
     }
     // A file or NUL answers with one byte; at its end nobody will.
-    read_input_byte();
+    return read_input_byte() ? key_wait::key : key_wait::input_ended;
 }
 
 // DOS keeps local time and no time zone; it is taken as UTC.

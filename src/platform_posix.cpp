@@ -142,22 +142,25 @@ bool input_is_terminal() {
     return isatty(STDIN_FILENO) == 1;
 }
 
-void wait_for_key() {
+key_wait wait_for_key() {
     if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
         // Not a terminal: a script or a pipe answers with one byte.
-        read_one_byte();
-        return;
+        return read_one_byte() ? key_wait::key : key_wait::input_ended;
     }
     saved_handlers saved;
     install_pause_handlers(saved);
     enter_key_mode();
-    if (read_one_byte()) {
+    bool got_key = read_one_byte();
+    if (got_key) {
         // The rest of a key that sends several bytes (an arrow, say) must
         // not end the next pause too.
         tcflush(STDIN_FILENO, TCIFLUSH);
     }
     restore_terminal();
     remove_pause_handlers(saved);
+    // Ctrl-C reaches the program as a signal here, never as a key. A
+    // terminal that gives no byte has hung up: no key will come from it.
+    return got_key ? key_wait::key : key_wait::input_ended;
 }
 
 long long calendar_seconds() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "console_key.h"
 #include "platform.h"
 
 namespace {
@@ -15,6 +16,10 @@ namespace {
 bool is_console(DWORD standard_handle) {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
+}
+
+int read_console_code() {
+    return _getch();
 }
 
 }  // namespace
@@ -38,19 +43,15 @@ bool input_is_terminal() {
     return is_console(STD_INPUT_HANDLE);
 }
 
-void wait_for_key() {
+key_wait wait_for_key() {
     if (input_is_terminal()) {
-        // Function and arrow keys arrive as two codes; both belong to one
-        // key, and only one key ends a pause.
-        int key = _getch();
-        if (key == 0 || key == 0xE0) {
-            _getch();
-        }
-        return;
+        // _getch takes the console out of processed mode while it reads,
+        // so Ctrl-C comes as a code here rather than ending the process.
+        return read_console_key(read_console_code, true);
     }
     // A script or a pipe answers with one byte; at its end nobody will.
     char byte;
-    (void)_read(_fileno(stdin), &byte, 1);
+    return _read(_fileno(stdin), &byte, 1) == 1 ? key_wait::key : key_wait::input_ended;
 }
 
 long long calendar_seconds() {

@@ -8,3 +8,21 @@ void seed_random(std::uint16_t seed);
 
 // The next value, 0 to 32767.
 int next_random();
+
+// A loop that rolls many dice takes the state, steps it in a local
+// variable (which stays in a register) and puts it back when done.
+std::uint32_t take_random_state();
+void put_back_random_state(std::uint32_t state);
+
+constexpr std::uint32_t random_multiplier = 22695477u;  // 0x015A4E35
+constexpr std::uint32_t random_increment = 1u;
+
+// The value a state gives: bits 16 to 30.
+constexpr int random_value(std::uint32_t state) {
+    return static_cast<int>((state >> 16) & 0x7FFFu);
+}
+
+inline int step_random(std::uint32_t& state) {
+    state = state * random_multiplier + random_increment;
+    return random_value(state);
+}

@@ -4,19 +4,10 @@
 #include <cstring>
 
 #include "output.h"
-#include "platform.h"
+#include "pause.h"
 #include "random_source.h"
 
 namespace {
-
-// ---- random source ----
-
-std::uint32_t random_state = 0;
-
-inline int advance_random(std::uint32_t& state) {
-    state = state * 22695477u + 1u;
-    return static_cast<int>((state >> 16) & 0x7FFFu);
-}
 
 // ---- face texts ----
 
@@ -76,14 +67,20 @@ inline std::uint32_t remainder_of(std::uint32_t value, divider by) {
 
 constexpr int faces_per_line = 10;
 constexpr char rolling_text[] = "\nRolling: ";
+// Line feed, then carriage return, then nine spaces to stand under the
+// first face. "\n\r" (not "\r\n") after faces and result lines is this
+// program's own output, kept byte for byte: scripts and stored rolls rely
+// on it.
 constexpr char next_face_line[] = "\n\r         ";
 constexpr std::size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
 
-char* print_decimal(char* out, std::int64_t value, int width) {
-    char digits[24];
+// 32 bits hold every result and roll number; on a 16-bit processor a
+// wider division would be a slow library call.
+char* print_decimal(char* out, std::int32_t value, int width) {
+    char digits[12];
     int count = 0;
     bool negative = value < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint32_t magnitude = negative ? 0 - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -101,23 +98,22 @@ char* print_decimal(char* out, std::int64_t value, int width) {
 }
 
 // Rolls and prints every die; gives the sum of the values (faces minus 1).
-std::int32_t roll_faces(int dice, int sides, std::int16_t& line_count) {
+std::int32_t roll_faces(int dice, int sides) {
     std::int32_t sum = 0;
     if (dice == 0) {
         return sum;  // nothing to roll, and sides may well be 0
     }
     divider by = make_divider(sides);
-    std::uint32_t state = random_state;  // kept local so it stays in a register
+    std::uint32_t state = take_random_state();
     for (int first = 0; first < dice; first += faces_per_line) {
-        char* out = reserve_output(face_line_room);
+        char* out = reserve_output<face_line_room>();
         if (first != 0) {
             std::memcpy(out, next_face_line, sizeof next_face_line - 1);
             out += sizeof next_face_line - 1;
-            ++line_count;
         }
         int last = first + faces_per_line < dice ? first + faces_per_line : dice;
         for (int k = first; k < last; ++k) {
-            std::uint32_t value = remainder_of(static_cast<std::uint32_t>(advance_random(state)), by);
+            std::uint32_t value = remainder_of(static_cast<std::uint32_t>(step_random(state)), by);
             sum += static_cast<std::int32_t>(value);
             const face_text& text = face_texts[value + 1];
             std::memcpy(out, &text, sizeof text);
@@ -125,16 +121,8 @@ std::int32_t roll_faces(int dice, int sides, std::int16_t& line_count) {
         }
         commit_output(out);
     }
-    random_state = state;
+    put_back_random_state(state);
     return sum;
-}
-
-// Nobody can answer a prompt they cannot see: output that has failed, or a
-// keyboard whose screen is not where the prompt went (a file, a pipe, a
-// pager that reads the same keyboard). A script on standard input answers
-// whatever the output is.
-bool prompt_can_be_answered() {
-    return output_is_working() && (output_is_interactive() || !input_is_terminal());
 }
 
 }  // namespace
@@ -161,40 +149,24 @@ std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t m
     }
 }
 
-void seed_random(std::uint16_t seed) {
-    random_state = seed;
-}
-
-int next_random() {
-    return advance_random(random_state);
-}
-
 std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, const char* expression,
                        std::int16_t& line_count) {
-    line_count = static_cast<std::int16_t>(line_count + 2);
     print_text(rolling_text);
-    std::int32_t result = roll_faces(request.dice, request.sides, line_count) + request.dice;
+    std::int32_t result = roll_faces(request.dice, request.sides) + request.dice;
     result = apply_operator(result, request.operator_char, request.modifier);
 
     print_text("\n");
     print_text(expression);
     print_text(" result ");
-    char* out = reserve_output(32);
+    char* out = reserve_output<32>();
     out = print_decimal(out, roll_number, 2);
     *out++ = ':';
     *out++ = ' ';
     out = print_decimal(out, result, 0);
-    *out++ = '\n';
+    *out++ = '\n';  // "\n\r", as after a faces line
     *out++ = '\r';
     commit_output(out);
     flush_if_interactive();
-
-    if (line_count % 20 == 0) {
-        print_text("\nPress any key...");
-        flush_output();
-        if (prompt_can_be_answered()) {
-            wait_for_key();
-        }
-    }
+    count_lines_and_pause(line_count, request.dice);
     return result;
 }

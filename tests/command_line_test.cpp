@@ -180,6 +180,14 @@ TEST_F(RunTest, ParsesLongExpressionsButPrintsThemAsTyped) {
     EXPECT_NE(fake::run({eighteen}).output.find("\n" + eighteen + " result  1: "), std::string::npos);
 }
 
+TEST_F(RunTest, CtrlCAtAPauseEndsTheRunAsTheSystemsBreakDoes) {
+    fake::state().answers = {key_wait::key, key_wait::interrupted};
+    fake::run_outcome outcome = fake::run({"1d6", "100"});
+    std::string expected = expected_banner("dieroll") + reference_rolls({1, 6, no_operator, 0, 20}, 1, "1d6").text;
+    EXPECT_EQ(outcome.output, expected + "^C\n") << "everything printed stays, nothing more is rolled";
+    EXPECT_EQ(outcome.status, 0);
+}
+
 TEST_F(RunTest, KeepsRollingAndStatusWhenOutputFails) {
     fake::state().output_capacity = 100;
     fake::run_outcome outcome = fake::run({"1d1+41", "500"});

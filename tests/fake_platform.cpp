@@ -59,8 +59,15 @@ bool input_is_terminal() {
     return fake::state().input_terminal;
 }
 
-void wait_for_key() {
-    fake::state().pause_positions.push_back(fake::state().output.size());
+key_wait wait_for_key() {
+    fake::platform_state& s = fake::state();
+    s.pause_positions.push_back(s.output.size());
+    if (s.answers.empty()) {
+        return key_wait::key;
+    }
+    key_wait answer = s.answers.front();
+    s.answers.pop_front();
+    return answer;
 }
 
 long long calendar_seconds() {

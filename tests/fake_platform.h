@@ -3,8 +3,11 @@
 // one process.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "platform.h"
 
 namespace fake {
 
@@ -23,6 +26,8 @@ struct platform_state {
     bool input_terminal = false;  // standard input is a keyboard
     // Output length at each pause, to check where the pauses fall.
     std::vector<std::size_t> pause_positions;
+    // What each wait for a key ends with, in turn; a key once they run out.
+    std::deque<key_wait> answers;
     // Writes fail once this much has been written (a full disk).
     std::size_t output_capacity = static_cast<std::size_t>(-1);
 };

@@ -3,8 +3,10 @@
 #include <random>
 #include <string>
 
+#include "console_key.h"
 #include "fake_platform.h"
 #include "output.h"
+#include "pause.h"
 #include "random_source.h"
 #include "reference_report.h"
 #include "rolls.h"
@@ -32,6 +34,7 @@ protected:
     void SetUp() override {
         fake::reset();
         start_output();
+        start_pauses();
     }
 
     // Rolls `rolls` times from `seed` and gives everything printed.
@@ -177,12 +180,53 @@ TEST_F(RollOnceTest, WaitsOnlyWhereThePromptCanBeSeenOrAScriptAnswers) {
         fake::state().input_terminal = c.input_terminal;
         fake::state().terminal = c.output_terminal;
         start_output();
+        start_pauses();
         std::string printed = roll({1, 6, no_operator, 0, 10}, 1, "1d6");
         EXPECT_EQ(fake::state().pause_positions.size(), c.waits ? 1u : 0u);
         EXPECT_TRUE(printed.size() > 16 && printed.substr(printed.size() - 16) == "Press any key...")
             << "the prompt is printed all the same";
         if (first_printed.empty()) first_printed = printed;
         EXPECT_EQ(printed, first_printed);
+    }
+}
+
+TEST_F(RollOnceTest, InputAtItsEndIsNotReadAgainAndTheBytesStayTheSame) {
+    // 40 rolls, four prompts: the first read finds the input ended.
+    fake::state().answers = {key_wait::key, key_wait::input_ended};
+    std::string printed = roll({1, 6, no_operator, 0, 40}, 1, "1d6");
+    EXPECT_EQ(printed, reference_rolls({1, 6, no_operator, 0, 40}, 1, "1d6").text);
+    ASSERT_EQ(fake::state().pause_positions.size(), 2u) << "read again after the input had ended";
+    // Each read came after its prompt had been written out.
+    for (std::size_t position : fake::state().pause_positions) {
+        EXPECT_EQ(printed.substr(0, position).substr(position - 16), "Press any key...");
+    }
+}
+
+TEST(ConsoleKey, PrefixAndScanCodeAreOneKeyAndCtrlCInterrupts) {
+    struct key_case {
+        std::vector<int> codes;
+        bool e0_is_prefix;
+        key_wait outcome;
+        std::size_t codes_read;
+    };
+    const key_case cases[] = {
+        {{'k', 'x'}, true, key_wait::key, 1},
+        {{0, 59, 'x'}, false, key_wait::key, 2},     // F1
+        {{0, 3, 'x'}, false, key_wait::key, 2},      // Ctrl-2 sends 0, 3: not Ctrl-C
+        {{0xE0, 72, 'x'}, true, key_wait::key, 2},   // grey arrow up
+        {{0xE0, 'x'}, false, key_wait::key, 1},      // a character on DOS
+        {{3, 'x'}, true, key_wait::interrupted, 1},  // Ctrl-C
+        {{3, 'x'}, false, key_wait::interrupted, 1},
+    };
+    static const std::vector<int>* codes = nullptr;
+    static std::size_t read = 0;
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.codes));
+        codes = &c.codes;
+        read = 0;
+        key_wait outcome = read_console_key([] { return (*codes)[read++]; }, c.e0_is_prefix);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(read, c.codes_read);
     }
 }
 
@@ -197,6 +241,7 @@ TEST_F(RollOnceTest, RightAlignsTheRollNumberInTwoColumns) {
 TEST_F(RollOnceTest, FlushesEveryRollOnlyWhenWatched) {
     fake::state().terminal = true;
     start_output();
+    start_pauses();
     seed_random(1);
     std::int16_t line_count = 0;
     roll_once({3, 6, no_operator, 0, 1}, 1, "3d6", line_count);
@@ -204,6 +249,7 @@ TEST_F(RollOnceTest, FlushesEveryRollOnlyWhenWatched) {
 
     fake::reset();
     start_output();
+    start_pauses();
     roll_once({3, 6, no_operator, 0, 1}, 1, "3d6", line_count);
     EXPECT_EQ(fake::state().output, "") << "redirected output waits for a full buffer";
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "console_key.h"
+#include "dos/calendar.h"
+#include "dos/text_mode.h"
 #include "platform.h"
 
 namespace {
@@ -77,16 +79,6 @@ void read_time(std::uint16_t& hours_minutes, std::uint16_t& seconds_hundredths) 
     asm volatile("int $0x21" : "+a"(ax), "=c"(hours_minutes), "=d"(seconds_hundredths));
 }
 
-// Days from 1970-01-01 to the given date of the Gregorian calendar.
-long days_since_1970(long year, long month, long day) {
-    year -= month <= 2 ? 1 : 0;
-    long era = year / 400;
-    long year_of_era = year - era * 400;
-    long day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
 }  // namespace
 
 // Directories end at '\' or '/', and a drive at ':' (C:DIEROLL.COM).
@@ -96,21 +88,9 @@ bool is_directory_separator(char c) {
 
 // Text mode: each "\n" goes out as a carriage return and line feed.
 bool write_output(const char* bytes, std::size_t count) {
-    char converted[1024];
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (used >= sizeof converted - 1) {
-            if (!write_handle(standard_output, converted, static_cast<std::uint16_t>(used))) {
-                return false;
-            }
-            used = 0;
-        }
-        if (bytes[i] == '\n') {
-            converted[used++] = '\r';
-        }
-        converted[used++] = bytes[i];
-    }
-    return used == 0 || write_handle(standard_output, converted, static_cast<std::uint16_t>(used));
+    return write_text_mode(bytes, count, [](const char* block, std::uint16_t length) {
+        return write_handle(standard_output, block, length);
+    });
 }
 
 bool output_is_terminal() {

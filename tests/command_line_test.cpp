@@ -109,6 +109,8 @@ TEST_F(RunTest, RefusesWhatItCannotAcceptWithTheUsageScreen) {
         {"1d0+5"},
         {"3d6/0"},
         {"1001d6"},
+        {"4294967299d6"},  // wraps to 3 in 32 bits
+        {"3d6+4294967298"},
         {"3d6 "},
         {""},
     };

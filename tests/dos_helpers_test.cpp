@@ -3,11 +3,16 @@
 // runtime is compiled here under other names, dos_memcpy and so on).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "dos/calendar.h"
 #include "dos/command_tail.h"
+#include "dos/environment.h"
+#include "dos/text_mode.h"
 
 extern "C" {
 void* dos_memcpy(void*, const void*, std::size_t);
@@ -137,6 +142,95 @@ TEST(DosRuntime, SixtyFourBitDivisionMatchesTheProcessor) {
             EXPECT_EQ(dos_moddi3(negative_half, sb), negative_half % sb);
         }
     }
+}
+
+TEST(DosCalendar, DaysSince1970AgreeWithTheCLibrary) {
+    struct date {
+        int year, month, day;
+    };
+    const date dates[] = {{1970, 1, 1},  {1980, 1, 1},   {2024, 2, 28},  {2024, 2, 29}, {2024, 3, 1},
+                          {2023, 2, 28}, {2023, 3, 1},   {2026, 12, 31}, {2000, 2, 29}, {2100, 2, 28},
+                          {2100, 3, 1},  {2099, 12, 31}, {2026, 1, 31},  {2026, 2, 1}};
+    for (date d : dates) {
+        SCOPED_TRACE(::testing::Message() << d.year << "-" << d.month << "-" << d.day);
+        std::tm calendar{};
+        calendar.tm_year = d.year - 1900;
+        calendar.tm_mon = d.month - 1;
+        calendar.tm_mday = d.day;
+        EXPECT_EQ(days_since_1970(d.year, d.month, d.day) * 86400L, static_cast<long>(timegm(&calendar)));
+    }
+}
+
+// An environment block as DOS lays it out, read through the same walk as
+// the program's.
+std::string start_path_of(const std::string& block) {
+    char path[256];
+    find_start_path_in(
+        [&block](std::uint16_t offset) {
+            return offset < block.size() ? static_cast<std::uint8_t>(block[offset]) : std::uint8_t{0xAA};
+        },
+        path, sizeof path);
+    return path;
+}
+
+TEST(DosEnvironment, FindsTheStartPathAfterTheStrings) {
+    using namespace std::string_literals;
+    struct block_case {
+        const char* what;
+        std::string block;
+        std::string path;
+    };
+    const block_case cases[] = {
+        {"no strings", "\0\1\0C:\\DIEROLL.COM\0"s, "C:\\DIEROLL.COM"},
+        {"one string", "PATH=Z:\\\0\0\1\0C:\\DIEROLL.COM\0"s, "C:\\DIEROLL.COM"},
+        {"several", "COMSPEC=Z:\\COMMAND.COM\0PATH=Z:\\\0BLASTER=A220\0\0\1\0C:\\GAMES\\ROLL.COM\0"s,
+         "C:\\GAMES\\ROLL.COM"},
+        {"no count word (DOS 2)", "PATH=Z:\\\0\0\0\0C:\\X.COM\0"s, ""},
+        {"damaged, no end", std::string(40000, 'x'), ""},
+    };
+    for (const block_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(start_path_of(c.block), c.path);
+    }
+    std::string long_path(300, 'p');
+    EXPECT_EQ(start_path_of("\0\1\0"s + long_path + "\0"s), std::string(255, 'p')) << "kept within its room";
+}
+
+TEST(DosTextMode, EveryLineFeedTakesACarriageReturnAtEveryBlockEdge) {
+    for (std::size_t line_feed_at : {0u, 1021u, 1022u, 1023u, 1024u, 2045u, 2046u, 2047u}) {
+        for (std::size_t length : {line_feed_at + 1, line_feed_at + 2, std::size_t{3000}}) {
+            SCOPED_TRACE(::testing::Message() << "line feed at " << line_feed_at << " of " << length);
+            std::string text(length, 'x');
+            text[line_feed_at] = '\n';
+            std::string written;
+            std::size_t largest_block = 0;
+            ASSERT_TRUE(write_text_mode(text.data(), text.size(), [&](const char* block, std::uint16_t count) {
+                written.append(block, count);
+                largest_block = std::max<std::size_t>(largest_block, count);
+                return true;
+            }));
+            std::string expected = text;
+            expected.insert(line_feed_at, "\r");
+            EXPECT_EQ(written, expected);
+            EXPECT_LE(largest_block, text_mode_block);
+        }
+    }
+    std::string all_line_feeds(1500, '\n');
+    std::string written;
+    write_text_mode(all_line_feeds.data(), all_line_feeds.size(), [&](const char* block, std::uint16_t count) {
+        EXPECT_LE(count, text_mode_block);
+        written.append(block, count);
+        return true;
+    });
+    std::string expected;
+    for (int i = 0; i < 1500; ++i) expected += "\r\n";
+    EXPECT_EQ(written, expected);
+    int calls = 0;
+    EXPECT_FALSE(write_text_mode(all_line_feeds.data(), all_line_feeds.size(), [&](const char*, std::uint16_t) {
+        ++calls;
+        return false;
+    })) << "a failed write is reported";
+    EXPECT_EQ(calls, 1) << "and nothing more is written after it";
 }
 
 }  // namespace

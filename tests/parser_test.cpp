@@ -91,6 +91,12 @@ TEST(ParseExpression, RejectsWhatCannotBeRolled) {
         "99999999999999999D6",
         "1D99999999999999999",
         "1D6+99999999999999999",
+        // Numbers that wrap to a small value in 32 bits: 3, -2^31, 6, 2.
+        "4294967299D6",
+        "2147483648D6",
+        "1D4294967302",
+        "3D6+4294967298",
+        "000004294967299D6",
         "1D6+1\x80",
         "\xB3\x44\x36",
     };

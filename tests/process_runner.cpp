@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -67,6 +68,18 @@ process_outcome run_program(const process_setup& setup) {
     make_pipe(out_pipe);
     make_pipe(err_pipe);
     if (setup.input_mode == input_kind::feed || setup.input_mode == input_kind::open_pipe) make_pipe(in_pipe);
+    int input_file = -1;
+    if (setup.input_mode == input_kind::file) {
+        // One open file shared with the program: its place after the run
+        // is how much the program read, as a command after it would see.
+        std::FILE* file = std::tmpfile();
+        if (file == nullptr) std::abort();
+        input_file = dup(fileno(file));
+        std::fclose(file);
+        if (write(input_file, setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size()))
+            std::abort();
+        lseek(input_file, 0, SEEK_SET);
+    }
     std::string executable;
     std::vector<std::string> arguments = command_line(setup, executable);
 
@@ -79,6 +92,9 @@ process_outcome run_program(const process_setup& setup) {
                 break;
             case input_kind::closed:
                 close(STDIN_FILENO);
+                break;
+            case input_kind::file:
+                dup2(input_file, STDIN_FILENO);
                 break;
             default:
                 dup2(in_pipe[0], STDIN_FILENO);
@@ -157,6 +173,10 @@ process_outcome run_program(const process_setup& setup) {
     if (in_pipe[1] >= 0) close(in_pipe[1]);
     if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.end_signal = WTERMSIG(status);
+    if (input_file >= 0) {
+        outcome.input_taken = static_cast<long>(lseek(input_file, 0, SEEK_CUR));
+        close(input_file);
+    }
     return outcome;
 }
 

@@ -11,6 +11,7 @@ struct process_outcome {
     int exit_status = -1;          // when it exited
     int end_signal = 0;            // when a signal ended it
     bool killed_by_guard = false;  // it had not ended after a generous time
+    long input_taken = -1;         // with input_kind::file: the bytes read from it
 };
 
 enum class input_kind {
@@ -18,6 +19,7 @@ enum class input_kind {
     closed,     // no standard input at all
     feed,       // a pipe carrying `input`, then closed
     open_pipe,  // a pipe that stays open and never carries a byte
+    file,       // a file holding `input`, whose place the program shares with the test
 };
 
 enum class output_kind {

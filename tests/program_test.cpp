@@ -24,6 +24,8 @@ TEST(Program, ShowsTheUsageScreenForEveryRefusal) {
         {"2d"},
         {"3d6/0"},
         {"2d6+1001"},
+        {"1d4294967302"},  // wraps to 6 in 32 bits
+        {"2147483648d6"},
         {"3d6x2y"},
     };
     for (const auto& arguments : refused) {
@@ -104,16 +106,29 @@ TEST(Program, TakesItsNamesFromTheStartPath) {
 }
 
 TEST(Program, PauseReadsOneByteFromNonTerminalInput) {
-    process_setup setup;
-    setup.argv = {program_path(), "1d6", "30"};
-    setup.environment = fixed_clock(1);
-    setup.input_mode = input_kind::feed;
-    setup.input = "ab";  // two of the three pauses answered, then end of input
-    process_outcome outcome = run_program(setup);
-    reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30}, 1, "1d6");
-    EXPECT_EQ(expected.pauses, 3);
-    EXPECT_EQ(outcome.output, expected_banner(name) + expected.text);
-    EXPECT_EQ(outcome.exit_status, expected.last_result);
+    // 30 rolls, three pauses. A pipe with two keys: the third pause finds
+    // its end. A file with more keys than pauses: the command after the
+    // program, `{ dieroll 1d6 30; cat; } < keys`, gets the rest.
+    struct input_case {
+        input_kind mode;
+        std::string keys;
+        long taken;
+    };
+    const reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30}, 1, "1d6");
+    ASSERT_EQ(expected.pauses, 3);
+    for (input_case c :
+         {input_case{input_kind::feed, "ab", -1}, {input_kind::file, "abcdefgh", 3}, {input_kind::file, "", 0}}) {
+        SCOPED_TRACE(c.keys);
+        process_setup setup;
+        setup.argv = {program_path(), "1d6", "30"};
+        setup.environment = fixed_clock(1);
+        setup.input_mode = c.mode;
+        setup.input = c.keys;
+        process_outcome outcome = run_program(setup);
+        EXPECT_EQ(outcome.output, expected_banner(name) + expected.text);
+        EXPECT_EQ(outcome.exit_status, expected.last_result);
+        EXPECT_EQ(outcome.input_taken, c.taken) << "one byte a pause, no more";
+    }
 }
 
 }  // namespace

@@ -268,14 +268,17 @@ TEST(Terminal, StopDuringThePauseGivesTheTerminalBackUntilContinued) {
     terminal_session session;
     session.start_as_job({"1d6", "10"});
     ASSERT_TRUE(session.reach_first_pause());
-    session.type("\x1a");  // Ctrl-Z
-    char report = 0;
-    ASSERT_EQ(read(session.shell_reports, &report, 1), 1) << "the program did not stop";
-    EXPECT_TRUE(same_attributes(session.attributes(), session.before)) << "stopped with the terminal still changed";
-
-    ASSERT_EQ(write(session.shell_commands, "C", 1), 1);  // fg
-    EXPECT_TRUE(session.await_key_mode()) << "the pause did not take up again";
-    EXPECT_FALSE(session.check_ended());
+    // Twice in the same pause: the second stop must find its handler back.
+    for (int stop = 1; stop <= 2; ++stop) {
+        SCOPED_TRACE(stop);
+        session.type("\x1a");  // Ctrl-Z
+        char report = 0;
+        ASSERT_EQ(read(session.shell_reports, &report, 1), 1) << "the program did not stop";
+        EXPECT_TRUE(same_attributes(session.attributes(), session.before)) << "stopped with the terminal still changed";
+        ASSERT_EQ(write(session.shell_commands, "C", 1), 1);  // fg
+        EXPECT_TRUE(session.await_key_mode()) << "the pause did not take up again";
+        EXPECT_FALSE(session.check_ended());
+    }
     session.type("k");
     session.await_end();
     ASSERT_TRUE(WIFEXITED(session.wait_status));
@@ -382,10 +385,14 @@ TEST(Terminal, HangUpDuringThePauseEndsTheProgram) {
     terminal_session session;
     session.start({"1d6", "10"});
     ASSERT_TRUE(session.reach_first_pause());
-    close(session.controller);
+    close(session.controller);  // the terminal goes away: the kernel hangs it up
     session.controller = -1;
     session.await_end();
-    EXPECT_TRUE(WIFSIGNALED(session.wait_status) || WIFEXITED(session.wait_status));
+    ASSERT_TRUE(WIFSIGNALED(session.wait_status)) << "a hang-up must end the program as the signal does";
+    EXPECT_EQ(WTERMSIG(session.wait_status), SIGHUP);
+    // A hung-up terminal has no attributes left to read (EIO); that the
+    // hang-up signal puts them back is checked, with the terminal still
+    // there, in SignalDuringThePauseRestoresTheTerminalAndEndsBySignal.
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "dos/command_tail.h"
+#include "dos/environment.h"
 #include "dos/far_memory.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr std::uint16_t environment_segment_at = 0x2C;
 constexpr std::uint16_t command_tail_at = 0x80;
 constexpr std::size_t command_tail_room = 127;
 
-// DOS allows 32 KiB of environment; a longer search means it is damaged.
-constexpr std::uint16_t environment_limit = 32768;
 constexpr std::size_t start_path_room = 256;
 
 // The PSP is at offset 0 of the program's own segment.
@@ -29,9 +28,7 @@ int dos_major_version() {
     return ax & 0xFF;
 }
 
-// DOS 3 and later put the program's full path after the environment: the
-// strings, an empty one, a count of further strings (1), and the path.
-// Anything else gives an empty path.
+// Anything before DOS 3, or no environment at all, gives an empty path.
 void find_start_path(char* path) {
     path[0] = '\0';
     auto segment =
@@ -39,30 +36,7 @@ void find_start_path(char* path) {
     if (segment == 0 || dos_major_version() < 3) {
         return;
     }
-    std::uint16_t at = 0;
-    // The environment ends with an empty string: two zeros in a row, or
-    // one at the very start when it holds no strings at all.
-    if (far_byte(segment, 0) != 0) {
-        while (at < environment_limit && !(far_byte(segment, at) == 0 && far_byte(segment, at + 1) == 0)) {
-            ++at;
-        }
-        if (at == environment_limit) {
-            return;
-        }
-        ++at;
-    }
-    ++at;
-    std::uint16_t count = far_byte(segment, at) | far_byte(segment, at + 1) << 8;
-    if (count == 0) {
-        return;
-    }
-    at += 2;
-    std::size_t length = 0;
-    while (length < start_path_room - 1 && (path[length] = static_cast<char>(far_byte(segment, at))) != '\0') {
-        ++length;
-        ++at;
-    }
-    path[length] = '\0';
+    find_start_path_in([segment](std::uint16_t offset) { return far_byte(segment, offset); }, path, start_path_room);
 }
 
 }  // namespace

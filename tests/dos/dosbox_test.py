@@ -12,6 +12,7 @@ keyboard at the pauses, and the screen as DOS shows it afterwards.
 
 usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <Linux dieroll> <libfaketime>
 """
+import calendar
 import os
 import shutil
 import signal
@@ -20,7 +21,7 @@ import sys
 import tempfile
 import time
 
-GUARD_SECONDS = 120
+GUARD_SECONDS = 300
 failures = []
 
 
@@ -82,18 +83,40 @@ class Linux:
         return done.stdout.replace(b"\n", b"\r\n"), done.returncode
 
 
+# The process groups this test has started and not yet ended, written down
+# so that whoever runs it can end exactly these if the test itself is cut
+# short.
+GROUPS_FILE = os.environ.get("DIEROLL_DOSBOX_GROUPS")
+live_groups = []
+
+
+def note_groups():
+    if GROUPS_FILE:
+        with open(GROUPS_FILE, "w") as written:
+            written.write("".join("%d\n" % group for group in live_groups))
+
+
+def start_group(command, environment, **options):
+    process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True, **options)
+    live_groups.append(process.pid)
+    note_groups()
+    return process
+
+
 def start_dosbox(folder, batch, environment):
     config = os.path.join(folder, "..", batch + ".conf")
     with open(config, "w") as written:
         written.write(dosbox_config(folder, batch))
-    return subprocess.Popen(["dosbox", "-conf", config], env=environment, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    return start_group(["dosbox", "-conf", config], environment)
 
 
 def end_group(process):
     if process.poll() is None:
         os.killpg(process.pid, signal.SIGKILL)
     process.wait()
+    live_groups.remove(process.pid)
+    note_groups()
 
 
 def dosbox_environment(home):
@@ -208,6 +231,39 @@ def headless(folder, home, linux):
               "input from %s: not every roll and pause printed" % source)
 
 
+# ---- a fixed date ----
+
+# A leap day: a calendar that puts January and February in the wrong year
+# would seed the dice from a day a year away.
+FIXED_DATE = "2024-02-29 12:00:00"
+
+
+def fixed_date(folder, home, linux):
+    with open(os.path.join(folder, "DATE.BAT"), "wb") as written:
+        written.write(dos_text(["@ECHO OFF", "DIEROLL 10d1000 2 > DATE.TXT"]))
+    environment = dosbox_environment(home)
+    environment.update(SDL_VIDEODRIVER="dummy", LD_PRELOAD=linux.faketime, FAKETIME="@" + FIXED_DATE,
+                       FAKETIME_DONT_FAKE_MONOTONIC="1")
+    started = time.time()
+    dosbox = start_dosbox(folder, "DATE.BAT", environment)
+    try:
+        dosbox.wait(timeout=GUARD_SECONDS)
+    except subprocess.TimeoutExpired:
+        check(False, "the fixed-date DOSBox run did not end")
+    finally:
+        end_group(dosbox)
+    try:
+        with open(os.path.join(folder, "DATE.TXT"), "rb") as read:
+            output = read.read()
+    except OSError:
+        check(False, "DIEROLL at a fixed date wrote nothing")
+        return
+    first = calendar.timegm(time.strptime(FIXED_DATE, "%Y-%m-%d %H:%M:%S"))
+    seconds = range(first - 1, first + int(time.time() - started) + 2)
+    matched = any(output == linux.run(r"C:\DIEROLL.COM", ["10d1000", "2"], second)[0] for second in seconds)
+    check(matched, "on %s DOS rolled other faces than the Linux build:\n  %r" % (FIXED_DATE, output[-200:]))
+
+
 # ---- the keyboard, in a virtual X display ----
 
 def render(output, rows=25, columns=80):
@@ -228,6 +284,22 @@ def render(output, rows=25, columns=80):
     return lines[-rows:]
 
 
+def start_xvfb(home):
+    """An X server on a display it picks itself; gives it and the display."""
+    readable, writable = os.pipe()
+    xvfb = start_group(["Xvfb", "-displayfd", str(writable), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                        "-fbdir", home], os.environ, pass_fds=(writable,))
+    os.close(writable)
+    number = b""
+    with os.fdopen(readable, "rb") as answer:
+        while not number.endswith(b"\n"):
+            piece = answer.read(1)  # ends when the server has written its display, or has died
+            if not piece:
+                break
+            number += piece
+    return xvfb, ":" + number.decode().strip() if number.strip() else None
+
+
 def keyboard(folder, home, linux):
     lines = ["@ECHO OFF",
              # The console as input, a file as output: nobody can see the
@@ -239,29 +311,23 @@ def keyboard(folder, home, linux):
     with open(os.path.join(folder, "KEYBOARD.BAT"), "wb") as written:
         written.write(dos_text(lines))
 
-    display = ":%d" % (90 + os.getpid() % 500)
-    # Its frame buffer in the scratch folder: a run cut short can be found
-    # and ended by that name.
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-fbdir", home],
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
+    xvfb, display = start_xvfb(home)
     dosbox = None
+    ended = False
     try:
+        if not check(display is not None, "Xvfb did not start"):
+            return
         environment = dosbox_environment(home)
         environment["DISPLAY"] = display
-        deadline = time.time() + 30
-        while time.time() < deadline and subprocess.run(["xdotool", "getmouselocation"], env=environment,
-                                                        stdout=subprocess.DEVNULL,
-                                                        stderr=subprocess.DEVNULL).returncode != 0:
-            time.sleep(0.2)
         first_second = int(time.time())
         dosbox = start_dosbox(folder, "KEYBOARD.BAT", environment)
 
         def exists(name):
             return os.path.exists(os.path.join(folder, name))
 
-        def await_file(name, seconds):
-            deadline = time.time() + seconds
+        def await_file(name):
+            # Only a guard against a hang: the files say when DOS is there.
+            deadline = time.time() + GUARD_SECONDS
             while time.time() < deadline and not exists(name) and dosbox.poll() is None:
                 time.sleep(0.1)
             return exists(name)
@@ -272,22 +338,20 @@ def keyboard(folder, home, linux):
             try:
                 subprocess.run(["xdotool", "search", "--sync", "--class", "dosbox", "windowfocus", "--sync",
                                 "key", "--clearmodifiers", name], env=environment, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, timeout=30)
+                               stderr=subprocess.DEVNULL, timeout=GUARD_SECONDS)
             except subprocess.TimeoutExpired:
                 check(False, "key %s: no DOSBox window to type into" % name)
 
-        if not check(await_file("ELSEWH.END", 60), "console input, output in a file: waited for a key"):
+        if not check(await_file("ELSEWH.END"), "console input, output in a file: waited for a key"):
             return
-        check(await_file("KEYS.GO", 30), "the keyboard case did not start")
-        time.sleep(2)  # to the first pause
-        key("Down")  # an extended key: two codes, one key
-        time.sleep(1)
+        if not check(await_file("KEYS.GO"), "the keyboard case did not start"):
+            return
+        # Keys typed before a pause wait in the keyboard's buffer for it, so
+        # they need not wait for the screen: an extended key (two codes, one
+        # key) ends the first pause, and Ctrl-C at the second ends the run.
+        key("Down")
         key("ctrl+c")
-        time.sleep(3)
-        if not check(not exists("KEYS.END"), "the run ended after two keys (an arrow and Ctrl-C) of three pauses"):
-            return
-        key("k")
-        ended = check(await_file("KEYS.END", 60), "the run did not end after the third key")
+        ended = check(await_file("KEYS.END"), "the run did not end at Ctrl-C")
         last_second = int(time.time()) + 1
     finally:
         if dosbox is not None:
@@ -304,30 +368,34 @@ def keyboard(folder, home, linux):
         status = int(read.read().strip())
     matched_file = matched_screen = False
     for second in range(first_second - 1, last_second + 1):
-        expected, expected_status = linux.run(r"C:\DIEROLL.COM", ["1d6", "30"], second)
+        expected, _ = linux.run(r"C:\DIEROLL.COM", ["1d6", "30"], second)
         matched_file = matched_file or elsewhere == expected
-        if render(expected) == screen and status == expected_status:
-            matched_screen = True
+        # Twenty rolls, two prompts, and DOS's own word for a break.
+        broken_off, _ = linux.run(r"C:\DIEROLL.COM", ["1d6", "20"], second)
+        matched_screen = matched_screen or render(broken_off + b"^C\r\n") == screen
     check(matched_file, "console input, output in a file: the file differs from the Linux build's output")
-    check(matched_screen, "the screen after the keys is not the rolls and prompts alone:\n" + "\n".join(screen))
-    print("keyboard: an arrow and Ctrl-C end one pause each, the third key the run; screen as expected")
+    check(matched_screen, "the screen after the keys is not twenty rolls, two prompts and ^C:\n" + "\n".join(screen))
+    check(status == 0, "Ctrl-C at a pause: status %d, expected 0" % status)
+    print("keyboard: an arrow ends one pause, Ctrl-C at the next ends the run with status 0; screen as expected")
 
 
 def main():
     program, screen_dump, linux_program, faketime = sys.argv[1:5]
     # Stopped from outside: still end DOSBox and the X server.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
+    for ending in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(ending, lambda *_: sys.exit("stopped"))
     linux = Linux(linux_program, faketime)
     scratch = tempfile.mkdtemp(prefix="dieroll-dosbox-")
     try:
-        for run in (headless, keyboard):
-            folder = os.path.join(scratch, run.__name__, "C")
+        for run in (headless, fixed_date, keyboard):
+            name = run.__name__
+            folder = os.path.join(scratch, name, "C")
             os.makedirs(folder)
             shutil.copy(program, os.path.join(folder, "DIEROLL.COM"))
             shutil.copy(screen_dump, os.path.join(folder, "SCREEN.COM"))
             with open(os.path.join(folder, "STATUS.BAT"), "wb") as written:
                 written.write(status_ladder())
-            run(folder, os.path.join(scratch, run.__name__), linux)
+            run(folder, os.path.join(scratch, name), linux)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if failures:

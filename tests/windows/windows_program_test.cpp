@@ -75,6 +75,10 @@ TEST(WindowsProgram, UsageScreenHasCrLfLineEnds) {
     outcome = run_windows("C:dieroll.exe", {"3d6/0"});
     EXPECT_EQ(outcome.output, with_crlf(expected_usage("dieroll.exe", "dieroll")));
     EXPECT_EQ(outcome.exit_code, 255u);
+
+    // As a launcher or a script may pass it to CreateProcess.
+    outcome = run_windows("GAMES/ROLL.EXE", {});
+    EXPECT_EQ(outcome.output, with_crlf(expected_usage("ROLL.EXE", "ROLL")));
 }
 
 TEST(WindowsProgram, RollsTheSameFacesAsEverywhere) {
@@ -112,6 +116,70 @@ TEST(WindowsProgram, ExitCodeIsTheLowEightBits) {
         SCOPED_TRACE(c.expression);
         EXPECT_EQ(run_windows(start_path, {c.expression}).exit_code, c.code);
     }
+}
+
+// A program that drives dieroll through pipes answers a pause only once it
+// has read its prompt: each prompt must reach the pipe before the read.
+TEST(WindowsProgram, PromptReachesAPipeBeforeThePauseReads) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE out_read = nullptr, out_write = nullptr, in_read = nullptr, in_write = nullptr;
+    ASSERT_TRUE(CreatePipe(&out_read, &out_write, &inherit, 0));
+    ASSERT_TRUE(CreatePipe(&in_read, &in_write, &inherit, 0));
+    SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in_read;
+    startup.hStdOutput = out_write;
+    startup.hStdError = out_write;
+    std::string command = start_path + " 1d6 30";
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(DIEROLL_WINDOWS_BINARY, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &process));
+    CloseHandle(out_write);
+    CloseHandle(in_read);
+
+    const std::string prompt = "Press any key...";
+    std::string output;
+    auto prompts = [&] {
+        int found = 0;
+        for (std::size_t at = output.find(prompt); at != std::string::npos; at = output.find(prompt, at + 1)) ++found;
+        return found;
+    };
+    // Only a guard against a hang; the program's output says when to answer.
+    const ULONGLONG deadline = GetTickCount64() + 120000;
+    for (int answered = 0; answered < 3 && GetTickCount64() < deadline;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(out_read, nullptr, 0, nullptr, &available, nullptr)) break;
+        if (available == 0) {
+            Sleep(10);
+            continue;
+        }
+        char chunk[4096];
+        DWORD count = 0;
+        if (!ReadFile(out_read, chunk, sizeof chunk, &count, nullptr)) break;
+        output.append(chunk, count);
+        if (prompts() > answered) {
+            DWORD written = 0;
+            WriteFile(in_write, "k", 1, &written, nullptr);
+            ++answered;
+        }
+    }
+    EXPECT_EQ(prompts(), 3) << "a prompt did not reach the pipe before its pause read";
+    CloseHandle(in_write);  // also ends a program still waiting
+    char chunk[4096];
+    DWORD count = 0;
+    while (ReadFile(out_read, chunk, sizeof chunk, &count, nullptr) && count > 0) output.append(chunk, count);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process.hProcess, &exit_code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(out_read);
+    reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30}, 1, "1d6");
+    EXPECT_EQ(output, with_crlf(expected_banner("DIEROLL.EXE") + expected.text));
+    EXPECT_EQ(exit_code, static_cast<DWORD>(expected.last_result & 0xFF));
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// Text mode by hand: DOS writes bytes as they are, so each "\n" goes out as
+// a carriage return and line feed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t text_mode_block = 1024;
+
+// Writes the bytes, converted, in blocks of at most text_mode_block through
+// `write_block(bytes, count)`, which gives false when the write failed.
+template <typename WriteBlock>
+bool write_text_mode(const char* bytes, std::size_t count, WriteBlock write_block) {
+    char converted[text_mode_block];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Room for two bytes: a line feed takes its carriage return along.
+        if (used >= sizeof converted - 1) {
+            if (!write_block(converted, static_cast<std::uint16_t>(used))) {
+                return false;
+            }
+            used = 0;
+        }
+        if (bytes[i] == '\n') {
+            converted[used++] = '\r';
+        }
+        converted[used++] = bytes[i];
+    }
+    return used == 0 || write_block(converted, static_cast<std::uint16_t>(used));
+}

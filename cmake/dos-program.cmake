@@ -23,12 +23,25 @@ if(DIEROLL_BUILD_TESTS)
   dieroll_dos_program(screen_dump SCREEN tests/dos/screen_dump.cpp)
   target_link_libraries(screen_dump PRIVATE dieroll_platform dieroll_warnings)
 
+  # Starts DIEROLL.COM with less than 64 KiB of memory.
+  add_executable(small_memory_loader tests/dos/small_memory_loader.cpp)
+  target_link_options(small_memory_loader PRIVATE -Wl,-T,${dos_link_script})
+  set_target_properties(small_memory_loader PROPERTIES OUTPUT_NAME LOADER SUFFIX .ELF LINK_DEPENDS ${dos_link_script})
+  add_custom_command(TARGET small_memory_loader POST_BUILD
+    COMMAND ${DIEROLL_OBJCOPY} -O binary $<TARGET_FILE:small_memory_loader> ${CMAKE_BINARY_DIR}/LOADER.COM
+    COMMENT "Writing LOADER.COM")
+
   # On a 386 without a maths coprocessor any x87 instruction would stop the
   # program: the disassembly must hold none.
   enable_testing()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  find_program(DIEROLL_OBJDUMP NAMES objdump llvm-objdump llvm-objdump-14 REQUIRED)
+  find_program(DIEROLL_OBJDUMP NAMES objdump REQUIRED)
+  find_program(DIEROLL_NM NAMES nm llvm-nm REQUIRED)
   add_test(NAME dos_no_x87_instructions
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/dos/no_x87_test.py ${DIEROLL_OBJDUMP}
                    $<TARGET_FILE:dieroll>)
+  # On an 8086 or a 286 the program must refuse, not hang.
+  add_test(NAME dos_entry_8086_instructions
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/dos/entry_8086_test.py ${DIEROLL_OBJDUMP}
+                   ${DIEROLL_NM} $<TARGET_FILE:dieroll>)
 endif()

@@ -10,7 +10,7 @@ clock follows the host's), with each "\\n" as CR LF.
 A second run, in a virtual X display, takes keys from xdotool: the console
 keyboard at the pauses, and the screen as DOS shows it afterwards.
 
-usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <Linux dieroll> <libfaketime>
+usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <LOADER.COM> <Linux dieroll> <libfaketime>
 """
 import calendar
 import os
@@ -176,7 +176,10 @@ def headless(folder, home, linux):
     cases.append((r"C:\OLD.BIN\DIEROLL.COM", [], None))
     cases.append((r"C:\OLD.BIN\DIEROLL.COM", ["3d6", "2"], None))
 
-    lines = ["@ECHO OFF"]
+    lines = ["@ECHO OFF",
+             # Started with less than its 64 KiB, it must refuse rather than
+             # write over memory that is not its own.
+             "LOADER > LOADER.TXT", "CALL STATUS.BAT LOADER.ST"]
     for number, (start_path, arguments, given) in enumerate(cases):
         command = "DIEROLL " + given if given is not None else start_path + " " + " ".join(arguments)
         command = command.replace("%", "%%")  # a batch file reads % as the start of a variable
@@ -218,7 +221,17 @@ def headless(folder, home, linux):
               "  got      %r\n  expected %r" % (name, output[-160:], expected[-160:]))
         check(status == expected_status, "%s: status %d, expected %d" % (name, status, expected_status))
 
-    # The statuses the issue names, against fixed numbers too.
+    try:
+        with open(os.path.join(folder, "LOADER.TXT"), "rb") as read:
+            refused = read.read()
+        with open(os.path.join(folder, "LOADER.ST"), "rb") as read:
+            status = read.read().strip()
+    except OSError:
+        refused, status = b"", b""
+    check(refused == b"Not enough memory to run this program.\r\n" and status == b"255",
+          "started in less than 64 KiB: %r, status %r" % (refused, status))
+
+    # Statuses a script relies on, against fixed numbers too.
     by_given = {given: number for number, (_, _, given) in enumerate(cases)}
     for given, status in [("d+300", 44), ("d+256", 0), ("d-3", 253), ("3d6 -1", 0), ("", 255), ("3D6/0", 255)]:
         with open(os.path.join(folder, "ST%02d.TXT" % by_given[given]), "rb") as read:
@@ -380,7 +393,7 @@ def keyboard(folder, home, linux):
 
 
 def main():
-    program, screen_dump, linux_program, faketime = sys.argv[1:5]
+    program, screen_dump, loader, linux_program, faketime = sys.argv[1:6]
     # Stopped from outside: still end DOSBox and the X server.
     for ending in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(ending, lambda *_: sys.exit("stopped"))
@@ -393,6 +406,7 @@ def main():
             os.makedirs(folder)
             shutil.copy(program, os.path.join(folder, "DIEROLL.COM"))
             shutil.copy(screen_dump, os.path.join(folder, "SCREEN.COM"))
+            shutil.copy(loader, os.path.join(folder, "LOADER.COM"))
             with open(os.path.join(folder, "STATUS.BAT"), "wb") as written:
                 written.write(status_ladder())
             run(folder, os.path.join(scratch, name), linux)

@@ -1,0 +1,153 @@
+#!/usr/bin/env node
+// DIEROLL.COM on the processors of the first PCs, in DOSBox-X (the npm
+// package "emulators", run headless under node): on an 8086, an 80186 and a
+// 286 it must print its one line and end with status 255, not hang; on a
+// 386 it rolls.
+//
+// A misspelt processor type would silently give a 386, so each run first
+// starts PROBE.COM, a few bytes written here, which names the processor it
+// finds. The program's output is read from the emulator's console mirror.
+//
+// usage: old_processors_test.js <emulators package folder> <DIEROLL.COM>
+"use strict";
+const fs = require("fs");
+const path = require("path");
+
+const GUARD_MILLISECONDS = 240000;  // only against a hang
+const END_MARK = "END-OF-RUN";
+
+// PROBE.COM: FLAGS bits 12 to 15 tell an 8086 or 80186 (all set), a 286
+// (all clear) and a 386; PUSHA, which the 80186 added, tells the first two
+// apart: an 8086 takes its opcode, 60h, for a jump that is not taken.
+function probeProgram() {
+  const code = [];
+  const fixups = [];  // [offset of an 8-bit displacement, label]
+  const labels = {};
+  const emit = (...bytes) => code.push(...bytes);
+  const jump = (opcode, label) => { emit(opcode, 0); fixups.push([code.length - 1, label]); };
+  const here = (label) => { labels[label] = code.length; };
+  const messages = { m8086: "CPU 8086\r\n$", m80186: "CPU 80186\r\n$", m286: "CPU 286\r\n$", m386: "CPU 386\r\n$" };
+  const moveDx = (label) => { emit(0xBA, 0, 0); fixups.push([code.length - 2, label, "absolute"]); };
+
+  emit(0x9C, 0x58, 0x25, 0xFF, 0x0F, 0x50, 0x9D);  // pushf; pop ax; and ax,0FFFh; push ax; popf
+  emit(0x9C, 0x58, 0x25, 0x00, 0xF0, 0x3D, 0x00, 0xF0);  // pushf; pop ax; and ax,0F000h; cmp ax,0F000h
+  jump(0x74, "early");  // je
+  emit(0x0D, 0x00, 0xF0, 0x50, 0x9D, 0x9C, 0x58, 0xA9, 0x00, 0xF0);  // or; push; popf; pushf; pop; test
+  jump(0x74, "is286");
+  moveDx("m386");
+  jump(0xEB, "print");
+  here("early");
+  emit(0x89, 0xE3);  // mov bx,sp
+  emit(0x60, 0x90);  // 80186: pusha, nop; 8086: jo +90h, never taken (test cleared OF)
+  emit(0x39, 0xDC);  // cmp sp,bx
+  emit(0x89, 0xDC);  // mov sp,bx
+  jump(0x75, "is186");  // jne
+  moveDx("m8086");
+  jump(0xEB, "print");
+  here("is186");
+  moveDx("m80186");
+  jump(0xEB, "print");
+  here("is286");
+  moveDx("m286");
+  here("print");
+  emit(0xB4, 0x09, 0xCD, 0x21, 0xB8, 0x00, 0x4C, 0xCD, 0x21);  // print; exit 0
+  for (const [name, text] of Object.entries(messages)) {
+    here(name);
+    emit(...Buffer.from(text, "ascii"));
+  }
+  for (const [at, label, kind] of fixups) {
+    if (kind === "absolute") {
+      const address = 0x100 + labels[label];
+      code[at] = address & 0xFF;
+      code[at + 1] = address >> 8;
+    } else {
+      const displacement = labels[label] - (at + 1);
+      if (displacement < -128 || displacement > 127) throw new Error("probe: jump too far");
+      code[at] = displacement & 0xFF;
+    }
+  }
+  return new Uint8Array(code);
+}
+
+function config(cputype) {
+  return `[cpu]
+cputype=${cputype}
+core=normal
+cycles=10000
+[autoexec]
+mount c .
+c:
+PROBE
+DIEROLL 3d6 2
+IF ERRORLEVEL 255 ECHO STATUS 255
+IF NOT ERRORLEVEL 255 ECHO STATUS BELOW 255
+ECHO ${END_MARK}
+`;
+}
+
+async function run(emulators, program, cputype) {
+  // A fresh array for each file: a small Node Buffer shares its memory with
+  // others, which the emulator would take whole.
+  const ci = await emulators.dosboxXNode([
+    { path: "DIEROLL.COM", contents: new Uint8Array(program) },
+    { path: "PROBE.COM", contents: probeProgram() },
+    { dosboxConf: config(cputype), jsdosConf: { version: "8" } },
+  ]);
+  let console = "";
+  const ended = new Promise((resolve) => {
+    const guard = setTimeout(() => resolve(false), GUARD_MILLISECONDS);
+    ci.events().onStdout((text) => {
+      console += text;
+      if (console.includes(END_MARK + "\r\n")) {
+        clearTimeout(guard);
+        resolve(true);
+      }
+    });
+  });
+  const finished = await ended;
+  await ci.exit();
+  // Only what came after the emulator's own greeting.
+  const start = console.indexOf("C:\\>PROBE");
+  return { finished, console: start >= 0 ? console.slice(start) : console };
+}
+
+async function main() {
+  const packageFolder = path.resolve(process.argv[2]);
+  const programPath = process.argv[3];
+  require(path.join(packageFolder, "dist", "emulators.js"));
+  const emulators = globalThis.emulators;
+  emulators.pathPrefix = path.join(packageFolder, "dist") + path.sep;
+  const program = fs.readFileSync(programPath);
+  const refusal = "This program needs a 386 or later processor.\r\n";
+  const failures = [];
+  for (const [cputype, named] of [["8086", "8086"], ["80186", "80186"], ["286", "286"], ["386", "386"]]) {
+    const { finished, console } = await run(emulators, program, cputype);
+    const problems = [];
+    if (!finished) problems.push("did not end: the machine hung");
+    if (!console.includes(`CPU ${named}\r\n`)) problems.push(`the probe did not find a ${named}`);
+    if (cputype !== "386") {
+      if (!console.includes("C:\\>DIEROLL 3d6 2\r\n" + refusal)) problems.push("no refusal line");
+      if (!console.includes("STATUS 255\r\n")) problems.push("status not 255");
+      if (console.includes("Rolling:")) problems.push("rolled on a processor that cannot run it");
+    } else {
+      if (console.includes(refusal)) problems.push("refused a 386");
+      if (!/3d6 result  2: \d+\r\n/.test(console)) problems.push("did not roll twice");
+      if (!console.includes("STATUS BELOW 255\r\n")) problems.push("status not that of a 3d6 roll");
+    }
+    if (problems.length) {
+      failures.push(`cputype=${cputype}: ${problems.join("; ")}\n${console}`);
+    }
+    const shown = console.split("\r\n").filter((line) => /^(CPU|This program|STATUS|3d6 result)/.test(line));
+    process.stdout.write(`cputype=${cputype}: ${problems.length ? "FAIL" : "ok"}: ${shown.join(" | ")}\n`);
+  }
+  if (failures.length) {
+    process.stdout.write(failures.join("\n") + "\n");
+    process.exit(1);
+  }
+  process.exit(0);
+}
+
+main().catch((error) => {
+  process.stdout.write(`${error.stack || error}\n`);
+  process.exit(1);
+});

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The pause of dieroll.exe on a console: wine turns a pseudo-terminal into
 one. An arrow key, which the console sends as two codes, ends one pause and
-not two; the key is not echoed; the program then ends with its roll. With
+not two; the key is not echoed; the program then ends with its roll.
+Ctrl-C at a pause ends the run there, with status 0. With
 the console as input but the output in a file, nobody sees the prompts:
 the program prints them and runs through without a key.
 
@@ -71,9 +72,40 @@ def check_output_elsewhere(wine, program, scratch, faketime):
     print("console input, output in a file: ran through, prompts printed")
 
 
+def check_ctrl_c(wine, program):
+    """Ctrl-C at the first of two pauses: the run ends there. (wine's console
+    takes the terminal's Ctrl-C itself and ends the program; on Windows the
+    key read hands it over as the code 3, and the program ends itself.)"""
+    pid, terminal = pty.fork()
+    if pid == 0:
+        os.execvp(wine, [wine, program, "1d6", "20"])
+    seen = b""
+    deadline = time.time() + GUARD_SECONDS
+    while time.time() < deadline and b"Pressanykey..." not in re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", seen):
+        if select.select([terminal], [], [], 0.2)[0]:
+            seen += os.read(terminal, 4096)
+    os.write(terminal, b"\x03")
+    ended = await_exit(pid, terminal)
+    os.close(terminal)
+    if ended is None:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        print("Ctrl-C at a pause did not end the run")
+        sys.exit(1)
+    status, read = ended
+    shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", seen + read)
+    code = os.waitstatus_to_exitcode(status)
+    if b"1d6result11:" in shown or code != 0:
+        print("Ctrl-C at a pause: rolled on, or status %d" % code)
+        print(repr(shown[-300:]))
+        sys.exit(1)
+    print("console pause: Ctrl-C ends the run, status 0")
+
+
 def main():
     wine, program, scratch, faketime = sys.argv[1:5]
     check_output_elsewhere(wine, program, scratch, faketime)
+    check_ctrl_c(wine, program)
     pid, terminal = pty.fork()
     if pid == 0:
         os.execvp(wine, [wine, program, "1d6", "20"])

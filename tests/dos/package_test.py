@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""The FreeDOS package DIEROLL.ZIP as a DOS user gets it: upper-case 8.3
+names in APPINFO, BIN and DOC; metadata with every field and this version;
+a manual DOS can show (CR LF, at most 79 columns, no overstrikes). Unpacked
+into a folder DOSBox mounts, BIN\\DIEROLL rolls and TYPE shows the manual.
+
+usage: package_test.py <DIEROLL.ZIP> <version> <scratch folder>
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+GUARD_SECONDS = 300
+LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author", "Maintained-by",
+              "Platforms", "Copying-policy"]
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def main():
+    package, version, scratch = sys.argv[1:4]
+    archive = zipfile.ZipFile(package)
+    names = [info.filename for info in archive.infolist()]
+    for info in archive.infolist():
+        check(info.compress_type in (zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED), "%s: not deflated" % info.filename)
+    for name in names:
+        for part in name.rstrip("/").split("/"):
+            check(re.fullmatch(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?", part) is not None,
+                  "%s: not an upper-case 8.3 name" % name)
+    for needed in ["APPINFO/DIEROLL.LSM", "BIN/DIEROLL.COM", "DOC/DIEROLL/DIEROLL.TXT", "DOC/DIEROLL/COPYING.TXT"]:
+        check(needed in names, "%s is missing" % needed)
+    if failures:
+        sys.exit(1)
+
+    lsm = archive.read("APPINFO/DIEROLL.LSM").decode("ascii")
+    lines = lsm.split("\r\n")
+    check(lines[0] == "Begin3" and "End" in lines, "the LSM is not a Begin3 ... End block")
+    fields = dict(line.split(":", 1) for line in lines if ":" in line)
+    for field in LSM_FIELDS:
+        check(fields.get(field, "").strip() != "", "the LSM has no %s" % field)
+    check(fields.get("Version", "").strip() == version, "the LSM's version is not %s" % version)
+    check(re.fullmatch(r"\d{4}-\d{2}-\d{2}", fields.get("Entered-date", "").strip()) is not None,
+          "the LSM's date is not a date")
+
+    manual = archive.read("DOC/DIEROLL/DIEROLL.TXT")
+    check(b"\x08" not in manual, "the manual has overstrikes")
+    check(manual.count(b"\n") == manual.count(b"\r\n") and manual.count(b"\r") == manual.count(b"\r\n"),
+          "the manual's line ends are not CR LF")
+    longest = max(len(line) for line in manual.split(b"\r\n"))
+    check(longest <= 79, "a manual line of %d columns" % longest)
+    check(b"roll dice for tabletop role-playing games" in manual, "the manual's text is not there")
+
+    # Unpacked as a user would, and used in DOS.
+    folder = tempfile.mkdtemp(prefix="dieroll-package-", dir=os.path.abspath(scratch))
+    try:
+        drive = os.path.join(folder, "C")
+        archive.extractall(drive)
+        batch = "@ECHO OFF\r\nBIN\\DIEROLL 3d6 > ROLL.TXT\r\nTYPE DOC\\DIEROLL\\DIEROLL.TXT > TYPED.TXT\r\n"
+        with open(os.path.join(drive, "USE.BAT"), "w", newline="") as written:
+            written.write(batch)
+        config = os.path.join(folder, "use.conf")
+        with open(config, "w") as written:
+            written.write("[sdl]\nfullscreen=false\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
+                          "[autoexec]\nmount c \"%s\"\nc:\nCALL USE.BAT\nexit\n" % drive)
+        environment = dict(os.environ, HOME=folder, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        dosbox = subprocess.Popen(["dosbox", "-conf", config], env=environment, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            dosbox.wait(timeout=GUARD_SECONDS)
+        except subprocess.TimeoutExpired:
+            os.killpg(dosbox.pid, 9)
+            dosbox.wait()
+            check(False, "DOSBox did not end")
+        try:
+            with open(os.path.join(drive, "ROLL.TXT"), "rb") as read:
+                rolled = read.read()
+            with open(os.path.join(drive, "TYPED.TXT"), "rb") as read:
+                typed = read.read()
+        except OSError as error:
+            check(False, "DOS wrote nothing: %s" % error)
+        else:
+            check(re.search(rb"^DIEROLL\.COM by .*\r\n\r\r\n\r\nRolling: \d \d \d \r\n3d6 result  1: \d+\r\n\r$",
+                            rolled) is not None, "BIN\\DIEROLL 3d6 did not roll: %r" % rolled)
+            check(typed == manual, "TYPE did not show the manual as packaged")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    if failures:
+        sys.exit(1)
+    print("%s: %d files, 8.3 names, LSM of version %s, a manual of %d columns at most; rolls and shows in DOS"
+          % (package, len(names), version, longest))
+
+
+if __name__ == "__main__":
+    main()

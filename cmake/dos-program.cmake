@@ -2,7 +2,6 @@
 # functions the compiler calls, linked as one segment and copied out flat.
 # The linked ELF file stays beside it, for disassembly.
 set(dos_link_script ${PROJECT_SOURCE_DIR}/src/dos/dieroll_com.ld)
-target_compile_options(dieroll_core PRIVATE -ffunction-sections -fdata-sections)
 
 # A .COM program from the given sources, written as <name>.COM.
 function(dieroll_dos_program target name)

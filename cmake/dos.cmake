@@ -5,14 +5,16 @@ set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(DIEROLL_TARGET_DOS ON)
 
-find_program(CMAKE_CXX_COMPILER NAMES clang++ clang++-14 REQUIRED)
-find_program(DIEROLL_OBJCOPY NAMES llvm-objcopy llvm-objcopy-14 objcopy REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES clang++ REQUIRED)
+find_program(DIEROLL_OBJCOPY NAMES llvm-objcopy objcopy REQUIRED)
 
 # The standard headers in 16-bit mode need libstdc++'s 32-bit configuration
 # headers (Debian package g++-multilib). No exceptions, no unwind tables, no
-# position-independent code: the program sits at a fixed offset.
+# position-independent code: the program sits at a fixed offset. Every
+# function and object in a section of its own, in every library, so that
+# the linker drops whatever the program does not use.
 set(CMAKE_CXX_FLAGS_INIT
-    "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics")
+    "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics -ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -fuse-ld=lld -Wl,--no-pie")
 

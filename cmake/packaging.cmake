@@ -37,6 +37,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dice roller for tabletop role-playing gam
 # CPack puts the summary first and indents this under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dieroll rolls dice given in the common notation of role-playing games,
 such as 3d6 or 1d20+5, any number of times. It prints every face and each
-result, pauses for a key every twenty lines of faces and results, and exits with the low
-eight bits of the last result so that a script can test it.")
+result, pauses for a key every twenty lines of faces and results, and exits
+with the low eight bits of the last result so that a script can test it.")
 include(CPack)

@@ -44,7 +44,9 @@ static_assert(sizeof(face_text) == 8, "a face text is copied as eight bytes");
 
 // ---- remainder without a division ----
 
-// value % sides as a multiply and a shift. For value < 2^15 and sides up to
+// value % sides as a multiply and a shift. The multiplier is 2^32 / sides
+// rounded up (exact for a power of two), found with a 32-bit division, which
+// a 16-bit processor does in hardware. For value < 2^15 and sides up to
 // 1000 the quotient (value * multiplier) >> 32 is exact: the multiplier's
 // rounding error adds less than 2^-17 to value / sides, which can never
 // carry a fraction of at most 1 - 1/1000 past the next whole number.
@@ -55,7 +57,7 @@ struct divider {
 
 divider make_divider(int sides) {
     auto wide_sides = static_cast<std::uint32_t>(sides);
-    return {(std::uint64_t{1} << 32) / wide_sides + 1, wide_sides};
+    return {std::uint64_t{0xFFFFFFFFu / wide_sides} + 1, wide_sides};
 }
 
 inline std::uint32_t remainder_of(std::uint32_t value, divider by) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "command_line_cases.h"
 #include "expected_screens.h"
 #include "fake_platform.h"
 #include "reference_report.h"
@@ -161,17 +162,11 @@ TEST_F(RunTest, NegativeCountPrintsOnlyTheBanner) {
     }
 }
 
-TEST_F(RunTest, ExitStatusIsTheLowEightBitsOfTheLastResult) {
-    struct status_case {
-        const char* expression;
-        int status;
-    };
-    const status_case cases[] = {
-        {"d", 0}, {"d+255", 255}, {"d+256", 0}, {"d-1", 255}, {"d-3", 253}, {"d+300", 44}, {"1000d1*1000", 64},
-    };
-    for (const status_case& c : cases) {
-        SCOPED_TRACE(c.expression);
-        EXPECT_EQ(fake::run({c.expression}).status, c.status);
+TEST_F(RunTest, EndsWithTheStatusOfEveryRowOfTheTable) {
+    for (const command_line_case& c : command_line_cases()) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        fake::reset();
+        EXPECT_EQ(fake::run(c.arguments).status, c.status);
     }
 }
 

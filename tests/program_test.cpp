@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "command_line_cases.h"
 #include "expected_screens.h"
 #include "process_runner.h"
 #include "reference_report.h"
@@ -69,14 +70,12 @@ TEST(Program, ReportsEveryRollAsTheFormatStringsGive) {
     }
 }
 
-TEST(Program, ExitStatusIsTheLowEightBitsOfTheLastResult) {
-    struct status_case {
-        const char* expression;
-        int status;
-    };
-    for (status_case c : {status_case{"d", 0}, {"1d1+254", 255}, {"1d1+255", 0}, {"1d1-2", 255}, {"d+300", 44}}) {
-        SCOPED_TRACE(c.expression);
-        EXPECT_EQ(run_dieroll({c.expression}).exit_status, c.status);
+TEST(Program, EndsWithTheStatusOfEveryRowOfTheTable) {
+    for (const command_line_case& c : command_line_cases()) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        process_outcome outcome = run_dieroll(c.arguments, 1);
+        EXPECT_EQ(outcome.exit_status, c.status);
+        EXPECT_EQ(outcome.errors, "");
     }
 }
 

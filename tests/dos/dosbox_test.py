@@ -126,33 +126,26 @@ def dosbox_environment(home):
 
 # ---- the headless batch ----
 
-USAGE_CASES = [
-    [],
-    ["0000001000d1000+100"],  # 19 characters that would parse
-    ["3d6", "0"],
-    ["3d6", "65546"],
-    ["3d6", "-32769"],
-    ["1D0"],
-    ["3D6/0"],
-]
+def table_cases():
+    """The command lines every system runs, and the status each ends with at
+    a clock of 1 second: [(arguments, status)]."""
+    rows = []
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "command_line_cases.txt")) as table:
+        for line in table:
+            fields = line.split()
+            if fields and fields[0].isdigit():
+                rows.append((fields[1:], int(fields[0])))
+    return rows
 
+
+# Beside the table: more shapes of output, byte for byte.
 ROLL_CASES = [
-    ["3d6"],
     ["11d6", "3"],
     ["1000D1000"],
     ["3d6+2", "2"],
-    ["3d6-2"],
-    ["3d6*3"],
-    ["3d6x3"],
-    ["3d6/2", "3"],
-    ["3d6%4", "3"],
     ["1d6-1000", "2"],
-    ["3d6", "-1"],
     ["0001000d0001000+01"],  # 18 characters
-    ["d+300"],
-    ["d+256"],
-    ["d-3"],
-    ["25d6", "5", "<", "NUL"],  # ends with a pause
+    ["25d6", "5"],  # ends with a pause
 ]
 
 # (case, input file contents or None for NUL): 30 rolls, three pauses.
@@ -161,10 +154,10 @@ PAUSE_CASES = [("KEYS.TXT", b"ab"), ("EMPTY.TXT", b""), ("NUL", None)]
 
 def headless(folder, home, linux):
     cases = []  # (output file, start path, arguments, what DOSBox is given)
-    for arguments in USAGE_CASES:
-        cases.append((r"C:\DIEROLL.COM", arguments, " ".join(arguments)))
-    for arguments in ROLL_CASES:
-        cases.append((r"C:\DIEROLL.COM", arguments, " ".join(arguments)))
+    table = table_cases()
+    # Input from NUL: a case that ends with a pause must not wait for DOSBox's keyboard.
+    for arguments in [arguments for arguments, _ in table] + ROLL_CASES:
+        cases.append((r"C:\DIEROLL.COM", arguments, " ".join(arguments + ["<", "NUL"])))
     for source, contents in PAUSE_CASES:
         if contents is not None:
             with open(os.path.join(folder, source), "wb") as written:
@@ -212,9 +205,8 @@ def headless(folder, home, linux):
         except (OSError, ValueError) as error:
             check(False, "%s: no output or status (%s)" % (name, error))
             continue
-        linux_arguments = [a for a in arguments if a not in ("<", "NUL")]
         for second in seconds:
-            expected, expected_status = linux.run(start_path, linux_arguments, second)
+            expected, expected_status = linux.run(start_path, arguments, second)
             if output == expected:
                 break
         check(output == expected, "%s: output differs from the Linux build's at every second of the run\n"
@@ -231,12 +223,14 @@ def headless(folder, home, linux):
     check(refused == b"Not enough memory to run this program.\r\n" and status == b"255",
           "started in less than 64 KiB: %r, status %r" % (refused, status))
 
-    # Statuses a script relies on, against fixed numbers too.
+    # The table's statuses are those of a clock at 1 second, where DOS's
+    # clock cannot be: the Linux build, which DOS has just matched, must
+    # end with them there.
+    for arguments, status in table:
+        _, linux_status = linux.run(r"C:\DIEROLL.COM", arguments, 1)
+        check(linux_status == status, "%s: the Linux build ends with %d at 1 second, the table says %d"
+              % (" ".join(arguments), linux_status, status))
     by_given = {given: number for number, (_, _, given) in enumerate(cases)}
-    for given, status in [("d+300", 44), ("d+256", 0), ("d-3", 253), ("3d6 -1", 0), ("", 255), ("3D6/0", 255)]:
-        with open(os.path.join(folder, "ST%02d.TXT" % by_given[given]), "rb") as read:
-            got = read.read().strip()
-        check(got == str(status).encode(), "DIEROLL %s: status %r, expected %d" % (given, got, status))
     for source, _ in PAUSE_CASES:
         with open(os.path.join(folder, "OUT%02d.TXT" % by_given["1d6 30 < " + source]), "rb") as read:
             output = read.read()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_cases.h"
 #include "expected_screens.h"
 #include "reference_report.h"
 
@@ -107,14 +108,10 @@ TEST(WindowsProgram, ReportsMatchTheFormatStrings) {
     }
 }
 
-TEST(WindowsProgram, ExitCodeIsTheLowEightBits) {
-    struct status_case {
-        const char* expression;
-        DWORD code;
-    };
-    for (status_case c : {status_case{"1d1+254", 255}, {"1d1+255", 0}, {"1d1-2", 255}, {"d+300", 44}}) {
-        SCOPED_TRACE(c.expression);
-        EXPECT_EQ(run_windows(start_path, {c.expression}).exit_code, c.code);
+TEST(WindowsProgram, EndsWithTheStatusOfEveryRowOfTheTable) {
+    for (const command_line_case& c : command_line_cases()) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        EXPECT_EQ(run_windows(start_path, c.arguments).exit_code, static_cast<DWORD>(c.status));
     }
 }
 

@@ -210,8 +210,7 @@ TEST(ConsoleKey, PrefixAndScanCodeAreOneKeyAndCtrlCInterrupts) {
         std::size_t codes_read;
     };
     const key_case cases[] = {
-        {{'k', 'x'}, true, key_wait::key, 1},
-        {{0, 59, 'x'}, false, key_wait::key, 2},     // F1
+        {{'k', 'x'}, true, key_wait::key, 1},        {{0, 59, 'x'}, false, key_wait::key, 2},  // F1
         {{0, 3, 'x'}, false, key_wait::key, 2},      // Ctrl-2 sends 0, 3: not Ctrl-C
         {{0xE0, 72, 'x'}, true, key_wait::key, 2},   // grey arrow up
         {{0xE0, 'x'}, false, key_wait::key, 1},      // a character on DOS

@@ -14,6 +14,7 @@ usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <LOADER.COM> <Linux dieroll> <l
 """
 import calendar
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -22,6 +23,9 @@ import tempfile
 import time
 
 GUARD_SECONDS = 300
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import readme_examples  # noqa: E402  (found beside this folder)
 failures = []
 
 
@@ -271,6 +275,47 @@ def fixed_date(folder, home, linux):
     check(matched, "on %s DOS rolled other faces than the Linux build:\n  %r" % (FIXED_DATE, output[-200:]))
 
 
+# ---- the README's DOS batch example ----
+
+def readme_batch(folder, home, linux):
+    script = readme_examples.example(README, "dos-batch")
+    with open(os.path.join(folder, "EXAMPLE.BAT"), "wb") as written:
+        written.write(dos_text(script.rstrip("\n").split("\n")))
+    with open(os.path.join(folder, "README.BAT"), "wb") as written:
+        # DOSBox does not redirect what a batch file echoes: the example
+        # runs on a clear screen, and the screen is read after it.
+        written.write(dos_text(["@ECHO OFF", "CLS", "CALL EXAMPLE.BAT", "SCREEN > SAID.TXT"]))
+    environment = dosbox_environment(home)
+    environment["SDL_VIDEODRIVER"] = "dummy"
+    dosbox = start_dosbox(folder, "README.BAT", environment)
+    try:
+        dosbox.wait(timeout=GUARD_SECONDS)
+    except subprocess.TimeoutExpired:
+        check(False, "the README's DOS batch example did not end")
+    finally:
+        end_group(dosbox)
+    try:
+        contents = {}
+        for name in ("ATTACK.TXT", "DIGIT.TXT", "SAID.TXT"):
+            with open(os.path.join(folder, name), "rb") as read:
+                contents[name] = read.read()
+    except OSError as error:
+        check(False, "the README's DOS batch example wrote no %s" % error.filename)
+        return
+    attack = re.search(rb"\n1d20\+5 result  1: (\d+)\r\n\r$", contents["ATTACK.TXT"])
+    digit = re.search(rb"\n1d100%10 result  1: (\d)\r\n\r$", contents["DIGIT.TXT"])
+    if not check(attack is not None and digit is not None,
+                 "the README's DOS batch example did not roll 1d20+5 and 1d100%%10: %r %r"
+                 % (contents["ATTACK.TXT"][-40:], contents["DIGIT.TXT"][-40:])):
+        return
+    result = int(attack.group(1))
+    branch = b"critical" if result >= 20 else b"hit" if result >= 15 else b"miss"
+    said = [line.strip() for line in contents["SAID.TXT"].split(b"\r\n") if line.strip()]
+    check(said == [branch], "the README's DOS batch example said %r for a roll of %d" % (said, result))
+    print("README's DOS batch example: %s for %d, a last digit of %s"
+          % (branch.decode(), result, digit.group(1).decode()))
+
+
 # ---- the keyboard, in a virtual X display ----
 
 def render(output, rows=25, columns=80):
@@ -394,7 +439,7 @@ def main():
     linux = Linux(linux_program, faketime)
     scratch = tempfile.mkdtemp(prefix="dieroll-dosbox-")
     try:
-        for run in (headless, fixed_date, keyboard):
+        for run in (headless, fixed_date, readme_batch, keyboard):
             name = run.__name__
             folder = os.path.join(scratch, name, "C")
             os.makedirs(folder)

@@ -26,3 +26,25 @@ inline int step_random(std::uint32_t& state) {
     state = state * random_multiplier + random_increment;
     return random_value(state);
 }
+
+// The state `steps` steps on from `state` is multiplier * state + increment,
+// both mod 2^32: a jump ahead. Several states a fixed number of steps apart
+// from one start can then be worked out side by side, each in a multiply
+// and an add of its own, rather than each waiting for the one before.
+struct random_jump {
+    std::uint32_t multiplier;
+    std::uint32_t increment;
+};
+
+constexpr random_jump random_jump_of(int steps) {
+    random_jump jump{1u, 0u};
+    for (int step = 0; step < steps; ++step) {
+        jump.multiplier = jump.multiplier * random_multiplier;
+        jump.increment = jump.increment * random_multiplier + random_increment;
+    }
+    return jump;
+}
+
+constexpr std::uint32_t jump_random(std::uint32_t state, random_jump jump) {
+    return jump.multiplier * state + jump.increment;
+}

@@ -46,7 +46,8 @@ static_assert(sizeof(face_text) == 8, "a face text is copied as eight bytes");
 
 // value % sides as a multiply and a shift. The multiplier is 2^32 / sides
 // rounded up (exact for a power of two), found with a 32-bit division, which
-// a 16-bit processor does in hardware. For value < 2^15 and sides up to
+// the DOS program's 386 does in one instruction where a 64-bit one would be
+// a slow library call. For value < 2^15 and sides up to
 // 1000 the quotient (value * multiplier) >> 32 is exact: the multiplier's
 // rounding error adds less than 2^-17 to value / sides, which can never
 // carry a fraction of at most 1 - 1/1000 past the next whole number.
@@ -65,6 +66,16 @@ inline std::uint32_t remainder_of(std::uint32_t value, divider by) {
     return value - quotient * by.sides;
 }
 
+// A roll asks for the same sides again and again: the divider is worked
+// out again only when they change.
+divider divider_for(int sides) {
+    static divider last = make_divider(1);
+    if (last.sides != static_cast<std::uint32_t>(sides)) {
+        last = make_divider(sides);
+    }
+    return last;
+}
+
 // ---- report ----
 
 constexpr int faces_per_line = 10;
@@ -74,7 +85,24 @@ constexpr char rolling_text[] = "\nRolling: ";
 // program's own output, kept byte for byte: scripts and stored rolls rely
 // on it.
 constexpr char next_face_line[] = "\n\r         ";
+constexpr char result_text[] = " result ";
+
+// Expressions up to this length go into the same reservation as the rest of
+// the result line; the command line never passes a longer one.
+constexpr std::size_t longest_inline_expression = 18;
+
 constexpr std::size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
+// "\n", the expression, " result ", the roll number and ": ", the result
+// (sign and ten digits) and "\n\r".
+constexpr std::size_t result_line_room = 1 + longest_inline_expression + (sizeof result_text - 1) + 6 + 2 + 11 + 2;
+// Up to ten dice: the whole roll in one reservation.
+constexpr std::size_t roll_room = (sizeof rolling_text - 1) + face_line_room + result_line_room;
+
+template <std::size_t size>
+char* copy_text(char* out, const char (&text)[size]) {
+    std::memcpy(out, text, size - 1);
+    return out + size - 1;
+}
 
 // 32 bits hold every result and roll number; on a 16-bit processor a
 // wider division would be a slow library call.
@@ -99,32 +127,56 @@ char* print_decimal(char* out, std::int32_t value, int width) {
     return out;
 }
 
-// Rolls and prints every die; gives the sum of the values (faces minus 1).
-std::int32_t roll_faces(int dice, int sides) {
-    std::int32_t sum = 0;
-    if (dice == 0) {
-        return sum;  // nothing to roll, and sides may well be 0
+// The jumps from a line's first state to each of its faces', and to the
+// next line's.
+constexpr std::array<random_jump, faces_per_line + 1> make_face_jumps() {
+    std::array<random_jump, faces_per_line + 1> jumps{};
+    for (int steps = 0; steps <= faces_per_line; ++steps) {
+        jumps[static_cast<std::size_t>(steps)] = random_jump_of(steps);
     }
-    divider by = make_divider(sides);
+    return jumps;
+}
+
+constexpr std::array<random_jump, faces_per_line + 1> face_jumps = make_face_jumps();
+
+// Rolls and writes `count` faces (at most a line's ten) from `state`, and
+// adds their values (faces minus 1) to `sum`. It gives the same faces as
+// stepping next_random once a die, but each face's state comes straight
+// from the line's first by a jump ahead, so that the faces of a line do
+// not wait for each other: stepping one state after another would make
+// every face wait for the multiply of the one before it.
+char* write_faces(char* out, std::uint32_t& state, int count, divider by, std::int32_t& sum) {
+    const std::uint32_t first = state;
+    for (int k = 1; k <= count; ++k) {
+        std::uint32_t face_state = jump_random(first, face_jumps[static_cast<std::size_t>(k)]);
+        std::uint32_t value = remainder_of(static_cast<std::uint32_t>(random_value(face_state)), by);
+        sum += static_cast<std::int32_t>(value);
+        const face_text& text = face_texts[value + 1];
+        std::memcpy(out, &text, sizeof text);
+        out += text.length;
+    }
+    state = jump_random(first, face_jumps[static_cast<std::size_t>(count)]);
+    return out;
+}
+
+// The faces after "Rolling: ", ten a line; gives where the writing stands,
+// with room for the result line still reserved.
+char* roll_faces(char* out, const roll_request& request, std::int32_t& sum) {
+    if (request.dice == 0) {
+        return out;  // nothing to roll, and sides may well be 0
+    }
+    divider by = divider_for(request.sides);
     std::uint32_t state = take_random_state();
-    for (int first = 0; first < dice; first += faces_per_line) {
-        char* out = reserve_output<face_line_room>();
-        if (first != 0) {
-            std::memcpy(out, next_face_line, sizeof next_face_line - 1);
-            out += sizeof next_face_line - 1;
-        }
-        int last = first + faces_per_line < dice ? first + faces_per_line : dice;
-        for (int k = first; k < last; ++k) {
-            std::uint32_t value = remainder_of(static_cast<std::uint32_t>(step_random(state)), by);
-            sum += static_cast<std::int32_t>(value);
-            const face_text& text = face_texts[value + 1];
-            std::memcpy(out, &text, sizeof text);
-            out += text.length;
-        }
+    int dice = request.dice;
+    out = write_faces(out, state, dice < faces_per_line ? dice : faces_per_line, by, sum);
+    for (int done = faces_per_line; done < dice; done += faces_per_line) {
         commit_output(out);
+        out = reserve_output<face_line_room + result_line_room>();
+        out = copy_text(out, next_face_line);
+        out = write_faces(out, state, dice - done < faces_per_line ? dice - done : faces_per_line, by, sum);
     }
     put_back_random_state(state);
-    return sum;
+    return out;
 }
 
 }  // namespace
@@ -153,14 +205,23 @@ std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t m
 
 std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, const char* expression,
                        std::int16_t& line_count) {
-    print_text(rolling_text);
-    std::int32_t result = roll_faces(request.dice, request.sides) + request.dice;
-    result = apply_operator(result, request.operator_char, request.modifier);
+    char* out = copy_text(reserve_output<roll_room>(), rolling_text);
+    std::int32_t sum = 0;
+    out = roll_faces(out, request, sum);
+    std::int32_t result = apply_operator(sum + request.dice, request.operator_char, request.modifier);
 
-    print_text("\n");
-    print_text(expression);
-    print_text(" result ");
-    char* out = reserve_output<32>();
+    std::size_t length = std::strlen(expression);
+    if (length <= longest_inline_expression) {
+        *out++ = '\n';
+        std::memcpy(out, expression, length);
+        out += length;
+    } else {
+        commit_output(out);
+        print_text("\n");
+        print_text(expression);
+        out = reserve_output<result_line_room>();
+    }
+    out = copy_text(out, result_text);
     out = print_decimal(out, roll_number, 2);
     *out++ = ':';
     *out++ = ' ';

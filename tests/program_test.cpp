@@ -115,7 +115,7 @@ TEST(Program, PauseReadsOneByteFromNonTerminalInput) {
     };
     const reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30}, 1, "1d6");
     ASSERT_EQ(expected.pauses, 3);
-    for (input_case c :
+    for (const input_case& c :
          {input_case{input_kind::feed, "ab", -1}, {input_kind::file, "abcdefgh", 3}, {input_kind::file, "", 0}}) {
         SCOPED_TRACE(c.keys);
         process_setup setup;

@@ -148,8 +148,11 @@ void run_dieroll(int argc, const char* const* argv) {
     start_pauses();
     std::int16_t line_count = 0;
     std::int32_t exit_value = 0;
+    // roll_once, with what every roll of the run shares worked out once.
+    roll_layout layout;
+    lay_out_rolls(layout, request, expression);
     for (int roll_number = 1; roll_number <= request.rolls; ++roll_number) {
-        exit_value = roll_once(request, static_cast<std::int16_t>(roll_number), expression, line_count);
+        exit_value = roll_laid_out(layout, request, static_cast<std::int16_t>(roll_number), line_count);
     }
     end_run(exit_value & 0xFF);
 }

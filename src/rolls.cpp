@@ -66,19 +66,8 @@ inline std::uint32_t remainder_of(std::uint32_t value, divider by) {
     return value - quotient * by.sides;
 }
 
-// A roll asks for the same sides again and again: the divider is worked
-// out again only when they change.
-divider divider_for(int sides) {
-    static divider last = make_divider(1);
-    if (last.sides != static_cast<std::uint32_t>(sides)) {
-        last = make_divider(sides);
-    }
-    return last;
-}
-
 // ---- report ----
 
-constexpr int faces_per_line = 10;
 constexpr char rolling_text[] = "\nRolling: ";
 // Line feed, then carriage return, then nine spaces to stand under the
 // first face. "\n\r" (not "\r\n") after faces and result lines is this
@@ -90,11 +79,13 @@ constexpr char result_text[] = " result ";
 // Expressions up to this length go into the same reservation as the rest of
 // the result line; the command line never passes a longer one.
 constexpr std::size_t longest_inline_expression = 18;
+static_assert(1 + longest_inline_expression + sizeof result_text - 1 <= sizeof roll_layout::result_prefix,
+              "the result line's prefix fits its layout");
 
 constexpr std::size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
-// "\n", the expression, " result ", the roll number and ": ", the result
-// (sign and ten digits) and "\n\r".
-constexpr std::size_t result_line_room = 1 + longest_inline_expression + (sizeof result_text - 1) + 6 + 2 + 11 + 2;
+// The result line's prefix (copied whole), the roll number and ": ", the
+// result (sign and ten digits) and "\n\r".
+constexpr std::size_t result_line_room = sizeof roll_layout::result_prefix + 6 + 2 + 11 + 2;
 // Up to ten dice: the whole roll in one reservation.
 constexpr std::size_t roll_room = (sizeof rolling_text - 1) + face_line_room + result_line_room;
 
@@ -104,27 +95,60 @@ char* copy_text(char* out, const char (&text)[size]) {
     return out + size - 1;
 }
 
-// 32 bits hold every result and roll number; on a 16-bit processor a
-// wider division would be a slow library call.
-char* print_decimal(char* out, std::int32_t value, int width) {
-    char digits[12];
-    int count = 0;
-    bool negative = value < 0;
-    std::uint32_t magnitude = negative ? 0 - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    for (int pad = count + (negative ? 1 : 0); pad < width; ++pad) {
-        *out++ = ' ';
+// "00" to "99", so that a number is written two digits at a time.
+constexpr std::array<char, 200> make_digit_pairs() {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
     }
-    if (negative) {
+    return pairs;
+}
+
+constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
+
+char* print_pair(char* out, std::uint32_t below_100) {
+    std::memcpy(out, &digit_pairs[2 * below_100], 2);
+    return out + 2;
+}
+
+// One digit, or two when it is 10 or more.
+char* print_high(char* out, std::uint32_t below_100) {
+    if (below_100 < 10) {
+        *out = static_cast<char>('0' + below_100);
+        return out + 1;
+    }
+    return print_pair(out, below_100);
+}
+
+// "%ld" of a value; 32 bits hold every result and roll number, and on a
+// 16-bit processor a wider division would be a slow library call. Rolls
+// of few dice give small numbers, which take the short ways.
+char* print_decimal(char* out, std::int32_t value) {
+    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
         *out++ = '-';
+        magnitude = 0 - magnitude;
     }
-    while (count != 0) {
-        *out++ = digits[--count];
+    if (magnitude < 100) {
+        return print_high(out, magnitude);
     }
-    return out;
+    // Up to four digits, then up to eight, as a high part of one or two
+    // digits and pairs below it.
+    if (magnitude < 10000) {
+        return print_pair(print_high(out, magnitude / 100), magnitude % 100);
+    }
+    if (magnitude < 100000000) {
+        std::uint32_t low = magnitude % 10000;
+        out = magnitude < 1000000 ? print_high(out, magnitude / 10000)
+                                  : print_pair(print_high(out, magnitude / 1000000), magnitude / 10000 % 100);
+        return print_pair(print_pair(out, low / 100), low % 100);
+    }
+    // Nine or ten digits: the high part is at most 21.
+    out = print_high(out, magnitude / 100000000);
+    std::uint32_t low = magnitude % 100000000;
+    out = print_pair(print_pair(out, low / 1000000), low / 10000 % 100);
+    return print_pair(print_pair(out, low / 100 % 100), low % 100);
 }
 
 // The jumps from a line's first state to each of its faces', and to the
@@ -144,16 +168,33 @@ constexpr std::array<random_jump, faces_per_line + 1> face_jumps = make_face_jum
 // stepping next_random once a die, but each face's state comes straight
 // from the line's first by a jump ahead, so that the faces of a line do
 // not wait for each other: stepping one state after another would make
-// every face wait for the multiply of the one before it.
+// every face wait for the multiply of the one before it. A full line is
+// worked out with its count known when compiling, so that the jumps are
+// constants in an unrolled loop.
+inline char* write_face(char* out, std::uint32_t face_state, divider by, std::int32_t& sum) {
+    std::uint32_t value = remainder_of(static_cast<std::uint32_t>(random_value(face_state)), by);
+    sum += static_cast<std::int32_t>(value);
+    const face_text& text = face_texts[value + 1];
+    std::memcpy(out, &text, sizeof text);
+    return out + text.length;
+}
+
+char* write_full_line(char* out, std::uint32_t& state, divider by, std::int32_t& sum) {
+    const std::uint32_t first = state;
+    for (std::size_t k = 1; k <= faces_per_line; ++k) {
+        out = write_face(out, jump_random(first, face_jumps[k]), by, sum);
+    }
+    state = jump_random(first, face_jumps[faces_per_line]);
+    return out;
+}
+
 char* write_faces(char* out, std::uint32_t& state, int count, divider by, std::int32_t& sum) {
+    if (count == faces_per_line) {
+        return write_full_line(out, state, by, sum);
+    }
     const std::uint32_t first = state;
     for (int k = 1; k <= count; ++k) {
-        std::uint32_t face_state = jump_random(first, face_jumps[static_cast<std::size_t>(k)]);
-        std::uint32_t value = remainder_of(static_cast<std::uint32_t>(random_value(face_state)), by);
-        sum += static_cast<std::int32_t>(value);
-        const face_text& text = face_texts[value + 1];
-        std::memcpy(out, &text, sizeof text);
-        out += text.length;
+        out = write_face(out, jump_random(first, face_jumps[static_cast<std::size_t>(k)]), by, sum);
     }
     state = jump_random(first, face_jumps[static_cast<std::size_t>(count)]);
     return out;
@@ -161,11 +202,10 @@ char* write_faces(char* out, std::uint32_t& state, int count, divider by, std::i
 
 // The faces after "Rolling: ", ten a line; gives where the writing stands,
 // with room for the result line still reserved.
-char* roll_faces(char* out, const roll_request& request, std::int32_t& sum) {
+char* roll_faces(char* out, const roll_request& request, divider by, std::int32_t& sum) {
     if (request.dice == 0) {
         return out;  // nothing to roll, and sides may well be 0
     }
-    divider by = divider_for(request.sides);
     std::uint32_t state = take_random_state();
     int dice = request.dice;
     out = write_faces(out, state, dice < faces_per_line ? dice : faces_per_line, by, sum);
@@ -203,33 +243,60 @@ std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t m
     }
 }
 
-std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, const char* expression,
-                       std::int16_t& line_count) {
-    char* out = copy_text(reserve_output<roll_room>(), rolling_text);
-    std::int32_t sum = 0;
-    out = roll_faces(out, request, sum);
-    std::int32_t result = apply_operator(sum + request.dice, request.operator_char, request.modifier);
-
+void lay_out_rolls(roll_layout& layout, const roll_request& request, const char* expression) {
+    layout.expression = expression;
+    // With no dice the sides are never divided by, and may be 0.
+    divider by = make_divider(request.dice > 0 ? request.sides : 1);
+    layout.side_multiplier = by.multiplier;
+    layout.sides = by.sides;
     std::size_t length = std::strlen(expression);
+    layout.result_prefix_length = 0;
     if (length <= longest_inline_expression) {
+        char* out = layout.result_prefix;
         *out++ = '\n';
         std::memcpy(out, expression, length);
-        out += length;
+        out = copy_text(out + length, result_text);
+        layout.result_prefix_length = static_cast<std::size_t>(out - layout.result_prefix);
+    }
+}
+
+std::int32_t roll_laid_out(const roll_layout& layout, const roll_request& request, std::int16_t roll_number,
+                           std::int16_t& line_count) {
+    char* out = copy_text(reserve_output<roll_room>(), rolling_text);
+    std::int32_t sum = 0;
+    out = roll_faces(out, request, divider{layout.side_multiplier, layout.sides}, sum);
+    std::int32_t result = apply_operator(sum + request.dice, request.operator_char, request.modifier);
+
+    if (layout.result_prefix_length != 0) {
+        // The whole prefix's room at once: a fixed-size copy is a few moves;
+        // what lies past its length is written over next.
+        std::memcpy(out, layout.result_prefix, sizeof layout.result_prefix);
+        out += layout.result_prefix_length;
     } else {
         commit_output(out);
         print_text("\n");
-        print_text(expression);
+        print_text(layout.expression);
+        print_text(result_text);
         out = reserve_output<result_line_room>();
     }
-    out = copy_text(out, result_text);
-    out = print_decimal(out, roll_number, 2);
+    if (roll_number < 10 && roll_number >= 0) {
+        *out++ = ' ';  // "%2d"
+    }
+    out = print_decimal(out, roll_number);
     *out++ = ':';
     *out++ = ' ';
-    out = print_decimal(out, result, 0);
+    out = print_decimal(out, result);
     *out++ = '\n';  // "\n\r", as after a faces line
     *out++ = '\r';
     commit_output(out);
     flush_if_interactive();
     count_lines_and_pause(line_count, request.dice);
     return result;
+}
+
+std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, const char* expression,
+                       std::int16_t& line_count) {
+    roll_layout layout;
+    lay_out_rolls(layout, request, expression);
+    return roll_laid_out(layout, request, roll_number, line_count);
 }

@@ -29,6 +29,11 @@ enum class key_wait {
 // input.
 key_wait wait_for_key();
 
+// Memory the program may use for a lookup table that only pays on a large
+// machine: `bytes` long, or nullptr where it cannot be spared (DOS, whose
+// program lives in one 64 KiB segment). The same block each time.
+void* spare_memory(std::size_t bytes);
+
 // Calendar time in whole seconds since 1970-01-01 00:00:00 UTC.
 long long calendar_seconds();
 

@@ -111,6 +111,11 @@ key_wait wait_for_key() {
     return read_input_byte() ? key_wait::key : key_wait::input_ended;
 }
 
+// The program's one segment has no room to spare.
+void* spare_memory(std::size_t) {
+    return nullptr;
+}
+
 // DOS keeps local time and no time zone; it is taken as UTC.
 long long calendar_seconds() {
     dos_date date = read_date();

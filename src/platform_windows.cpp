@@ -22,6 +22,9 @@ int read_console_code() {
     return _getch();
 }
 
+// A static block: untouched, it costs no memory at all.
+alignas(16) unsigned char spare_block[std::size_t{64} * 1024];
+
 }  // namespace
 
 // Directories end at '\' or '/', and a drive at ':' (C:dieroll.exe).
@@ -52,6 +55,10 @@ key_wait wait_for_key() {
     // A script or a pipe answers with one byte; at its end nobody will.
     char byte;
     return _read(_fileno(stdin), &byte, 1) == 1 ? key_wait::key : key_wait::input_ended;
+}
+
+void* spare_memory(std::size_t bytes) {
+    return bytes <= sizeof spare_block ? spare_block : nullptr;
 }
 
 long long calendar_seconds() {

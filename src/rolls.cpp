@@ -5,6 +5,7 @@
 
 #include "output.h"
 #include "pause.h"
+#include "platform.h"
 #include "random_source.h"
 
 namespace {
@@ -171,20 +172,25 @@ constexpr std::array<random_jump, faces_per_line + 1> face_jumps = make_face_jum
 // every face wait for the multiply of the one before it. A full line is
 // worked out with its count known when compiling, so that the jumps are
 // constants in an unrolled loop.
-inline char* write_face(char* out, std::uint32_t face_state, divider by, std::int32_t& sum) {
+inline char* write_face(char* out, std::uint32_t face_state, divider by, std::uint32_t& sum) {
     std::uint32_t value = remainder_of(static_cast<std::uint32_t>(random_value(face_state)), by);
-    sum += static_cast<std::int32_t>(value);
+    sum += value;
     const face_text& text = face_texts[value + 1];
     std::memcpy(out, &text, sizeof text);
     return out + text.length;
 }
 
+// The sum is kept in a local until the line is written: through the
+// caller's reference, every face's bytes might overwrite it, and each face
+// would wait to load it again.
 char* write_full_line(char* out, std::uint32_t& state, divider by, std::int32_t& sum) {
     const std::uint32_t first = state;
+    std::uint32_t line_sum = 0;
     for (std::size_t k = 1; k <= faces_per_line; ++k) {
-        out = write_face(out, jump_random(first, face_jumps[k]), by, sum);
+        out = write_face(out, jump_random(first, face_jumps[k]), by, line_sum);
     }
     state = jump_random(first, face_jumps[faces_per_line]);
+    sum += static_cast<std::int32_t>(line_sum);
     return out;
 }
 
@@ -193,10 +199,52 @@ char* write_faces(char* out, std::uint32_t& state, int count, divider by, std::i
         return write_full_line(out, state, by, sum);
     }
     const std::uint32_t first = state;
+    std::uint32_t line_sum = 0;
     for (int k = 1; k <= count; ++k) {
-        out = write_face(out, jump_random(first, face_jumps[static_cast<std::size_t>(k)]), by, sum);
+        out = write_face(out, jump_random(first, face_jumps[static_cast<std::size_t>(k)]), by, line_sum);
     }
     state = jump_random(first, face_jumps[static_cast<std::size_t>(count)]);
+    sum += static_cast<std::int32_t>(line_sum);
+    return out;
+}
+
+// The same with the faces looked up: no multiply and no remainder for a
+// face but the jump to its state.
+char* write_looked_up_faces(char* out, std::uint32_t& state, int count, const std::uint16_t* face_of_value,
+                            std::int32_t& sum) {
+    const std::uint32_t first = state;
+    std::uint32_t line_sum = 0;
+    for (int k = 1; k <= count; ++k) {
+        std::uint16_t face = face_of_value[random_value(jump_random(first, face_jumps[static_cast<std::size_t>(k)]))];
+        line_sum += face - 1u;
+        const face_text& text = face_texts[face];
+        std::memcpy(out, &text, sizeof text);
+        out += text.length;
+    }
+    state = jump_random(first, face_jumps[static_cast<std::size_t>(count)]);
+    sum += static_cast<std::int32_t>(line_sum);
+    return out;
+}
+
+char* write_full_looked_up_line(char* out, std::uint32_t& state, const std::uint16_t* face_of_value,
+                                std::int32_t& sum) {
+    return write_looked_up_faces(out, state, faces_per_line, face_of_value, sum);
+}
+
+// A run of many dice: every face by lookup, ten a line.
+char* roll_looked_up_faces(char* out, int dice, const std::uint16_t* face_of_value, std::int32_t& sum) {
+    std::uint32_t state = take_random_state();
+    for (int done = 0;; done += faces_per_line) {
+        int count = dice - done < faces_per_line ? dice - done : faces_per_line;
+        out = count == faces_per_line ? write_full_looked_up_line(out, state, face_of_value, sum)
+                                      : write_looked_up_faces(out, state, count, face_of_value, sum);
+        if (done + faces_per_line >= dice) {
+            break;
+        }
+        commit_output(out);
+        out = copy_text(reserve_output<face_line_room + result_line_room>(), next_face_line);
+    }
+    put_back_random_state(state);
     return out;
 }
 
@@ -217,6 +265,25 @@ char* roll_faces(char* out, const roll_request& request, divider by, std::int32_
     }
     put_back_random_state(state);
     return out;
+}
+
+// Worth its building (a pass over its 32768 entries) only when a run rolls
+// more dice than that.
+const std::uint16_t* lay_out_face_table(const roll_request& request) {
+    constexpr std::size_t values = 32768;
+    if (request.dice <= 0 || static_cast<long>(request.dice) * request.rolls < static_cast<long>(values)) {
+        return nullptr;
+    }
+    auto* table = static_cast<std::uint16_t*>(spare_memory(values * sizeof(std::uint16_t)));
+    if (table == nullptr) {
+        return nullptr;
+    }
+    std::uint16_t face = 1;
+    for (std::size_t value = 0; value < values; ++value) {
+        table[value] = face;
+        face = face == request.sides ? 1 : static_cast<std::uint16_t>(face + 1);
+    }
+    return table;
 }
 
 }  // namespace
@@ -249,6 +316,7 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
     divider by = make_divider(request.dice > 0 ? request.sides : 1);
     layout.side_multiplier = by.multiplier;
     layout.sides = by.sides;
+    layout.face_of_value = lay_out_face_table(request);
     std::size_t length = std::strlen(expression);
     layout.result_prefix_length = 0;
     if (length <= longest_inline_expression) {
@@ -264,7 +332,11 @@ std::int32_t roll_laid_out(const roll_layout& layout, const roll_request& reques
                            std::int16_t& line_count) {
     char* out = copy_text(reserve_output<roll_room>(), rolling_text);
     std::int32_t sum = 0;
-    out = roll_faces(out, request, divider{layout.side_multiplier, layout.sides}, sum);
+    if (layout.face_of_value != nullptr && request.dice > 0) {
+        out = roll_looked_up_faces(out, request.dice, layout.face_of_value, sum);
+    } else {
+        out = roll_faces(out, request, divider{layout.side_multiplier, layout.sides}, sum);
+    }
     std::int32_t result = apply_operator(sum + request.dice, request.operator_char, request.modifier);
 
     if (layout.result_prefix_length != 0) {

@@ -10,10 +10,14 @@
 // and the divider for the sides.
 struct roll_layout {
     const char* expression;
-    char result_prefix[32];  // "\n", the expression, " result "
+    char result_prefix[32];            // "\n", the expression, " result "
     std::size_t result_prefix_length;  // 0: the expression is too long for it
     std::uint64_t side_multiplier;
     std::uint32_t sides;
+    // The face for every value of the random source, where a run rolls
+    // enough dice for the table to pay and the platform has room for it;
+    // otherwise nullptr.
+    const std::uint16_t* face_of_value;
 };
 
 void lay_out_rolls(roll_layout& layout, const roll_request& request, const char* expression);

@@ -40,6 +40,7 @@ TEST(Hostile, InputThatCannotAnswerThePausesLosesNoRoll) {
         {"input at its end", input_kind::dev_null, "", false},
         {"input closed", input_kind::closed, "", false},
         {"a pipe that closes after three keys", input_kind::feed, "abc", false},
+        {"a file of three keys", input_kind::file, "abc", false},
         {"no controlling terminal", input_kind::dev_null, "", true},
     };
     for (const input_case& c : cases) {

@@ -1,6 +1,12 @@
 // The built program, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "command_line_cases.h"
@@ -128,6 +134,59 @@ TEST(Program, PauseReadsOneByteFromNonTerminalInput) {
         EXPECT_EQ(outcome.exit_status, expected.last_result);
         EXPECT_EQ(outcome.input_taken, c.taken) << "one byte a pause, no more";
     }
+}
+
+// A program that drives dieroll through pipes answers a pause only once it
+// has read its prompt: every prompt must reach the pipe before the pause
+// reads, however the output is buffered.
+TEST(Program, PromptReachesAPipeBeforeThePauseReads) {
+    int to_program[2], from_program[2];
+    ASSERT_EQ(pipe(to_program), 0);
+    ASSERT_EQ(pipe(from_program), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(to_program[0], STDIN_FILENO);
+        dup2(from_program[1], STDOUT_FILENO);
+        for (int fd : {to_program[0], to_program[1], from_program[0], from_program[1]}) close(fd);
+        for (const std::string& entry : fixed_clock(1)) putenv(strdup(entry.c_str()));
+        std::string path = program_path();
+        execl(path.c_str(), path.c_str(), "1d6", "40", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_program[0]);
+    close(from_program[1]);
+    const std::string prompt = "Press any key...";
+    std::string output;
+    auto prompts = [&] {
+        int found = 0;
+        for (std::size_t at = output.find(prompt); at != std::string::npos; at = output.find(prompt, at + 1)) ++found;
+        return found;
+    };
+    // Only a guard against a hang; what the program prints says when to answer.
+    const std::time_t deadline = std::time(nullptr) + 60;
+    int answered = 0;
+    for (pollfd readable{from_program[0], POLLIN, 0}; answered < 4 && std::time(nullptr) < deadline;) {
+        if (poll(&readable, 1, 100) <= 0) continue;
+        char chunk[4096];
+        ssize_t count = read(from_program[0], chunk, sizeof chunk);
+        if (count <= 0) break;
+        output.append(chunk, static_cast<std::size_t>(count));
+        for (; answered < prompts(); ++answered) {
+            ASSERT_EQ(write(to_program[1], "k", 1), 1);
+        }
+    }
+    EXPECT_EQ(answered, 4) << "a prompt did not reach the pipe before its pause read";
+    close(to_program[1]);  // ends a program still waiting, too
+    char chunk[4096];
+    for (ssize_t count; (count = read(from_program[0], chunk, sizeof chunk)) > 0;) {
+        output.append(chunk, static_cast<std::size_t>(count));
+    }
+    close(from_program[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 40}, 1, "1d6");
+    EXPECT_EQ(output, expected_banner(name) + expected.text);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (expected.last_result & 0xFF));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console_key.h"
+#include "expected_screens.h"
 #include "fake_platform.h"
 #include "output.h"
 #include "pause.h"
@@ -277,6 +278,39 @@ TEST_F(RollOnceTest, MatchesTheReferenceFormatterOnRandomRequests) {
         ASSERT_EQ(printed, expected.text);
         ASSERT_EQ(result, expected.last_result);
         ASSERT_EQ(fake::state().pause_positions.size(), static_cast<std::size_t>(expected.pauses));
+    }
+}
+
+// Runs that roll more dice than the random source has values look their
+// faces up in a table, where the platform spares the memory: the same
+// bytes either way, and those of the reference, for shapes that fill a
+// line and shapes that do not, every operator and negative results.
+TEST(WholeRun, LooksUpFacesOnlyAsAFasterWayToTheSameBytes) {
+    struct run_case {
+        std::vector<std::string> arguments;
+        roll_request request;
+    };
+    const run_case cases[] = {
+        {{"1000d1000", "40"}, {1000, 1000, no_operator, 0, 40}},
+        {{"1000D7-1000", "33"}, {1000, 7, '-', 1000, 33}},
+        {{"3d6+2", "11000"}, {3, 6, '+', 2, 11000}},
+        {{"11d6x3", "3000"}, {11, 6, 'X', 3, 3000}},
+        {{"25d1000/7", "1400"}, {25, 1000, '/', 7, 1400}},
+        {{"999d1%4", "40"}, {999, 1, '%', 4, 40}},
+        {{"37D512*2", "900"}, {37, 512, '*', 2, 900}},
+    };
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        reference_outcome expected = reference_rolls(c.request, 1, c.arguments[0]);
+        for (bool spare_memory : {true, false}) {
+            fake::reset();
+            fake::state().spare_memory = spare_memory;
+            fake::run_outcome outcome = fake::run(c.arguments);
+            ASSERT_TRUE(outcome.output == expected_banner("dieroll") + expected.text)
+                << (spare_memory ? "with" : "without") << " the table: the bytes differ from the reference";
+            EXPECT_EQ(outcome.status, expected.last_result & 0xFF);
+            EXPECT_EQ(fake::state().pause_positions.size(), static_cast<std::size_t>(expected.pauses));
+        }
     }
 }
 

@@ -16,6 +16,9 @@ find_program(DIEROLL_OBJCOPY NAMES llvm-objcopy objcopy REQUIRED)
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector -fno-threadsafe-statics -ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
+# Unoptimised code would not fit the one segment with the output buffer and
+# the stack: a debug build is optimised as far as debugging allows.
+set(CMAKE_CXX_FLAGS_DEBUG_INIT "-Og -g")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -fuse-ld=lld -Wl,--no-pie")
 
 # Without a start-up of its own no test program links.

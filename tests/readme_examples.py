@@ -49,19 +49,29 @@ def main():
         path = os.path.join(folder, "example.sh")
         with open(path, "w") as written:
             written.write(script)
+        # The script finds `dieroll` on its PATH: a wrapper that fixes the
+        # clock for the program alone. libfaketime in the shell and in every
+        # tool of its pipelines now and then fails to find the shared
+        # memory its parent left, and says so.
+        wrapper_folder = os.path.join(folder, "bin")
+        os.mkdir(wrapper_folder)
+        wrapper = os.path.join(wrapper_folder, "dieroll")
         for shell in ("sh", "bash"):
             for second in (1, hit_second):
+                with open(wrapper, "w") as written:
+                    written.write("#!/bin/sh\nLD_PRELOAD='%s' FAKETIME='%s' TZ=UTC exec '%s' \"$@\"\n"
+                                  % (faketime, time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)),
+                                     os.path.abspath(program)))
+                os.chmod(wrapper, 0o755)
                 attack = results(second, 1, 20, 5, 1)[0]
                 expected = ["hit" if attack >= 15 else "miss", str(attack)]
                 expected += [str(damage) for damage in results(second, 2, 6, 3, 4)]
-                environment = dict(os.environ, PATH=os.path.dirname(os.path.abspath(program)) + os.pathsep +
-                                   os.environ.get("PATH", ""), LD_PRELOAD=faketime, TZ="UTC",
-                                   FAKETIME=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
+                environment = dict(os.environ, PATH=wrapper_folder + os.pathsep + os.environ.get("PATH", ""))
                 done = subprocess.run([shell, "-e", path], cwd=folder, env=environment, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=GUARD_SECONDS,
                                       universal_newlines=True)
                 said = done.stdout.splitlines()
-                if done.returncode != 0 or said != expected:
+                if done.returncode != 0 or said != expected or done.stderr:
                     failures += 1
                     print("FAIL: %s -e at %d s: status %d, said %r, expected %r%s"
                           % (shell, second, done.returncode, said, expected,

@@ -31,6 +31,12 @@ std::string expected_usage(const std::string& full_name, const std::string& shor
            format("No payment is to be made or accepted for %s under any circumstances.\n\n", full);
 }
 
+int occurrences(const std::string& text, const std::string& part) {
+    int found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+}
+
 std::string expected_banner(const std::string& full_name) {
     return format("%s by %s\n\r\n", full_name.c_str(), author_credit);
 }

@@ -157,11 +157,6 @@ TEST(Program, PromptReachesAPipeBeforeThePauseReads) {
     close(from_program[1]);
     const std::string prompt = "Press any key...";
     std::string output;
-    auto prompts = [&] {
-        int found = 0;
-        for (std::size_t at = output.find(prompt); at != std::string::npos; at = output.find(prompt, at + 1)) ++found;
-        return found;
-    };
     // Only a guard against a hang; what the program prints says when to answer.
     const std::time_t deadline = std::time(nullptr) + 60;
     int answered = 0;
@@ -171,7 +166,7 @@ TEST(Program, PromptReachesAPipeBeforeThePauseReads) {
         ssize_t count = read(from_program[0], chunk, sizeof chunk);
         if (count <= 0) break;
         output.append(chunk, static_cast<std::size_t>(count));
-        for (; answered < prompts(); ++answered) {
+        for (; answered < occurrences(output, prompt); ++answered) {
             ASSERT_EQ(write(to_program[1], "k", 1), 1);
         }
     }

@@ -139,13 +139,7 @@ struct terminal_session {
         return prompts() >= count;
     }
 
-    int prompts() const {
-        int found = 0;
-        for (std::size_t at = seen.find(prompt); at != std::string::npos; at = seen.find(prompt, at + 1)) {
-            ++found;
-        }
-        return found;
-    }
+    int prompts() const { return occurrences(seen, prompt); }
 
     bool check_ended() {
         if (!ended && waitpid(child, &wait_status, WNOHANG) == child) ended = true;

@@ -123,6 +123,23 @@ def end_group(process):
     note_groups()
 
 
+def run_headless(folder, home, batch, lines, what, **environment_changes):
+    """Writes the batch file and runs it in DOSBox with no window; False
+    when it did not end (DOSBox is ended all the same)."""
+    with open(os.path.join(folder, batch), "wb") as written:
+        written.write(dos_text(lines))
+    environment = dosbox_environment(home)
+    environment.update(SDL_VIDEODRIVER="dummy", **environment_changes)
+    dosbox = start_dosbox(folder, batch, environment)
+    try:
+        dosbox.wait(timeout=GUARD_SECONDS)
+        return True
+    except subprocess.TimeoutExpired:
+        return check(False, "%s: DOSBox did not end, a case hangs" % what)
+    finally:
+        end_group(dosbox)
+
+
 def dosbox_environment(home):
     # DOSBox takes its clock from local time: UTC, as the program assumes.
     return dict(os.environ, HOME=home, TZ="UTC", SDL_AUDIODRIVER="dummy")
@@ -181,19 +198,8 @@ def headless(folder, home, linux):
         command = "DIEROLL " + given if given is not None else start_path + " " + " ".join(arguments)
         command = command.replace("%", "%%")  # a batch file reads % as the start of a variable
         lines += ["%s > OUT%02d.TXT" % (command.strip(), number), "CALL STATUS.BAT ST%02d.TXT" % number]
-    with open(os.path.join(folder, "HEADLESS.BAT"), "wb") as written:
-        written.write(dos_text(lines))
-
-    environment = dosbox_environment(home)
-    environment["SDL_VIDEODRIVER"] = "dummy"
     first_second = int(time.time())
-    dosbox = start_dosbox(folder, "HEADLESS.BAT", environment)
-    try:
-        dosbox.wait(timeout=GUARD_SECONDS)
-    except subprocess.TimeoutExpired:
-        check(False, "the headless DOSBox run did not end: a case hangs")
-    finally:
-        end_group(dosbox)
+    run_headless(folder, home, "HEADLESS.BAT", lines, "the headless batch")
     last_second = int(time.time()) + 1
     # DOS counts time in 55 ms ticks and may show the second before.
     seconds = range(first_second - 1, last_second + 1)
@@ -250,19 +256,9 @@ FIXED_DATE = "2024-02-29 12:00:00"
 
 
 def fixed_date(folder, home, linux):
-    with open(os.path.join(folder, "DATE.BAT"), "wb") as written:
-        written.write(dos_text(["@ECHO OFF", "DIEROLL 10d1000 2 > DATE.TXT"]))
-    environment = dosbox_environment(home)
-    environment.update(SDL_VIDEODRIVER="dummy", LD_PRELOAD=linux.faketime, FAKETIME="@" + FIXED_DATE,
-                       FAKETIME_DONT_FAKE_MONOTONIC="1")
     started = time.time()
-    dosbox = start_dosbox(folder, "DATE.BAT", environment)
-    try:
-        dosbox.wait(timeout=GUARD_SECONDS)
-    except subprocess.TimeoutExpired:
-        check(False, "the fixed-date DOSBox run did not end")
-    finally:
-        end_group(dosbox)
+    run_headless(folder, home, "DATE.BAT", ["@ECHO OFF", "DIEROLL 10d1000 2 > DATE.TXT"], "a fixed date",
+                 LD_PRELOAD=linux.faketime, FAKETIME="@" + FIXED_DATE, FAKETIME_DONT_FAKE_MONOTONIC="1")
     try:
         with open(os.path.join(folder, "DATE.TXT"), "rb") as read:
             output = read.read()
@@ -281,19 +277,10 @@ def readme_batch(folder, home, linux):
     script = readme_examples.example(README, "dos-batch")
     with open(os.path.join(folder, "EXAMPLE.BAT"), "wb") as written:
         written.write(dos_text(script.rstrip("\n").split("\n")))
-    with open(os.path.join(folder, "README.BAT"), "wb") as written:
-        # DOSBox does not redirect what a batch file echoes: the example
-        # runs on a clear screen, and the screen is read after it.
-        written.write(dos_text(["@ECHO OFF", "CLS", "CALL EXAMPLE.BAT", "SCREEN > SAID.TXT"]))
-    environment = dosbox_environment(home)
-    environment["SDL_VIDEODRIVER"] = "dummy"
-    dosbox = start_dosbox(folder, "README.BAT", environment)
-    try:
-        dosbox.wait(timeout=GUARD_SECONDS)
-    except subprocess.TimeoutExpired:
-        check(False, "the README's DOS batch example did not end")
-    finally:
-        end_group(dosbox)
+    # DOSBox does not redirect what a batch file echoes: the example runs on
+    # a clear screen, and the screen is read after it.
+    run_headless(folder, home, "README.BAT", ["@ECHO OFF", "CLS", "CALL EXAMPLE.BAT", "SCREEN > SAID.TXT"],
+                 "the README's DOS batch example")
     try:
         contents = {}
         for name in ("ATTACK.TXT", "DIGIT.TXT", "SAID.TXT"):

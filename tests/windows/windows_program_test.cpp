@@ -29,7 +29,23 @@ struct windows_outcome {
 };
 
 // Starts dieroll.exe with the given start path as argv[0] (it need not be
-// the real one) and standard input on NUL.
+// the real one) and the given standard handles; standard error goes with
+// the output.
+bool start_windows(const std::string& start_path, const std::vector<std::string>& arguments, HANDLE input,
+                   HANDLE output, PROCESS_INFORMATION& process) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    std::string command = start_path;
+    for (const std::string& argument : arguments) command += " " + argument;
+    return CreateProcessA(DIEROLL_WINDOWS_BINARY, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                          &process) != 0;
+}
+
+// Runs it with standard input on NUL.
 windows_outcome run_windows(const std::string& start_path, const std::vector<std::string>& arguments) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE read_end = nullptr, write_end = nullptr;
@@ -39,17 +55,8 @@ windows_outcome run_windows(const std::string& start_path, const std::vector<std
     HANDLE nothing = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                  OPEN_EXISTING, 0, nullptr);
 
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nothing;
-    startup.hStdOutput = write_end;
-    startup.hStdError = nothing;
-    std::string command = start_path;
-    for (const std::string& argument : arguments) command += " " + argument;
     PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessA(DIEROLL_WINDOWS_BINARY, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &process);
+    bool started = start_windows(start_path, arguments, nothing, write_end, process);
     CloseHandle(write_end);
     if (started) {
         char chunk[4096];
@@ -124,26 +131,13 @@ TEST(WindowsProgram, PromptReachesAPipeBeforeThePauseReads) {
     ASSERT_TRUE(CreatePipe(&in_read, &in_write, &inherit, 0));
     SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in_read;
-    startup.hStdOutput = out_write;
-    startup.hStdError = out_write;
-    std::string command = start_path + " 1d6 30";
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(DIEROLL_WINDOWS_BINARY, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                               &startup, &process));
+    ASSERT_TRUE(start_windows(start_path, {"1d6", "30"}, in_read, out_write, process));
     CloseHandle(out_write);
     CloseHandle(in_read);
 
     const std::string prompt = "Press any key...";
     std::string output;
-    auto prompts = [&] {
-        int found = 0;
-        for (std::size_t at = output.find(prompt); at != std::string::npos; at = output.find(prompt, at + 1)) ++found;
-        return found;
-    };
     // Only a guard against a hang; the program's output says when to answer.
     const ULONGLONG deadline = GetTickCount64() + 120000;
     for (int answered = 0; answered < 3 && GetTickCount64() < deadline;) {
@@ -157,13 +151,13 @@ TEST(WindowsProgram, PromptReachesAPipeBeforeThePauseReads) {
         DWORD count = 0;
         if (!ReadFile(out_read, chunk, sizeof chunk, &count, nullptr)) break;
         output.append(chunk, count);
-        if (prompts() > answered) {
+        if (occurrences(output, prompt) > answered) {
             DWORD written = 0;
             WriteFile(in_write, "k", 1, &written, nullptr);
             ++answered;
         }
     }
-    EXPECT_EQ(prompts(), 3) << "a prompt did not reach the pipe before its pause read";
+    EXPECT_EQ(occurrences(output, prompt), 3) << "a prompt did not reach the pipe before its pause read";
     CloseHandle(in_write);  // also ends a program still waiting
     char chunk[4096];
     DWORD count = 0;

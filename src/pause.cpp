@@ -6,17 +6,14 @@
 namespace {
 
 bool keyboard_input = false;
-bool input_ended = false;  // redirected input ran out: no later pause can read
+bool input_ended = false;  // input ran out (or hung up): no later pause can read
 
 // Nobody can answer a prompt they cannot see: output that has failed, or a
 // keyboard whose screen is not where the prompt went (a file, a pipe, a
 // pager that reads the same keyboard). A script on standard input answers
 // whatever the output is, until it has no more to say.
 bool prompt_can_be_answered() {
-    if (keyboard_input) {
-        return output_is_interactive() && output_is_working();
-    }
-    return !input_ended && output_is_working();
+    return !input_ended && output_is_working() && (!keyboard_input || output_is_interactive());
 }
 
 }  // namespace

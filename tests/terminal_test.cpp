@@ -120,13 +120,18 @@ struct terminal_session {
         _exit(127);
     }
 
-    void read_some() {
+    // Reads what the terminal has for the test; false when it had nothing.
+    bool read_some() {
         pollfd fd{controller, POLLIN, 0};
         if (poll(&fd, 1, 100) > 0) {
             char chunk[4096];
             ssize_t count = read(controller, chunk, sizeof chunk);
-            if (count > 0) seen.append(chunk, static_cast<std::size_t>(count));
+            if (count > 0) {
+                seen.append(chunk, static_cast<std::size_t>(count));
+                return true;
+            }
         }
+        return false;
     }
 
     // Reads until the program has printed `count` prompts; false if it ended first.
@@ -154,7 +159,10 @@ struct terminal_session {
             read_some();
             if (waitpid(child, &wait_status, WNOHANG | (stops ? WUNTRACED : 0)) == child) {
                 ended = !stops;
-                read_some();
+                // What the program wrote last may still wait in the
+                // terminal, more than one read takes.
+                while (read_some()) {
+                }
                 return;
             }
         }

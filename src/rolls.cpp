@@ -109,7 +109,7 @@ constexpr std::array<char, 200> make_digit_pairs() {
 constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
 
 char* print_pair(char* out, std::uint32_t below_100) {
-    std::memcpy(out, &digit_pairs[2 * below_100], 2);
+    std::memcpy(out, &digit_pairs[std::size_t{2} * below_100], 2);
     return out + 2;
 }
 

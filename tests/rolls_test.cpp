@@ -192,7 +192,7 @@ TEST_F(RollOnceTest, WaitsOnlyWhereThePromptCanBeSeenOrAScriptAnswers) {
 }
 
 TEST_F(RollOnceTest, InputAtItsEndIsNotReadAgainAndTheBytesStayTheSame) {
-    // 40 rolls, four prompts: the first read finds the input ended.
+    // 40 rolls, four prompts: the second read finds the input ended.
     fake::state().answers = {key_wait::key, key_wait::input_ended};
     std::string printed = roll({1, 6, no_operator, 0, 40}, 1, "1d6");
     EXPECT_EQ(printed, reference_rolls({1, 6, no_operator, 0, 40}, 1, "1d6").text);

@@ -164,106 +164,49 @@ constexpr std::array<random_jump, faces_per_line + 1> make_face_jumps() {
 
 constexpr std::array<random_jump, faces_per_line + 1> face_jumps = make_face_jumps();
 
-// Rolls and writes `count` faces (at most a line's ten) from `state`, and
-// adds their values (faces minus 1) to `sum`. It gives the same faces as
-// stepping next_random once a die, but each face's state comes straight
-// from the line's first by a jump ahead, so that the faces of a line do
-// not wait for each other: stepping one state after another would make
-// every face wait for the multiply of the one before it. A full line is
-// worked out with its count known when compiling, so that the jumps are
-// constants in an unrolled loop.
-inline char* write_face(char* out, std::uint32_t face_state, divider by, std::uint32_t& sum) {
-    std::uint32_t value = remainder_of(static_cast<std::uint32_t>(random_value(face_state)), by);
-    sum += value;
-    const face_text& text = face_texts[value + 1];
-    std::memcpy(out, &text, sizeof text);
-    return out + text.length;
-}
-
-// The sum is kept in a local until the line is written: through the
-// caller's reference, every face's bytes might overwrite it, and each face
-// would wait to load it again.
-char* write_full_line(char* out, std::uint32_t& state, divider by, std::int32_t& sum) {
-    const std::uint32_t first = state;
-    std::uint32_t line_sum = 0;
-    for (std::size_t k = 1; k <= faces_per_line; ++k) {
-        out = write_face(out, jump_random(first, face_jumps[k]), by, line_sum);
-    }
-    state = jump_random(first, face_jumps[faces_per_line]);
-    sum += static_cast<std::int32_t>(line_sum);
-    return out;
-}
-
-char* write_faces(char* out, std::uint32_t& state, int count, divider by, std::int32_t& sum) {
-    if (count == faces_per_line) {
-        return write_full_line(out, state, by, sum);
-    }
-    const std::uint32_t first = state;
-    std::uint32_t line_sum = 0;
+// Rolls and writes `count` faces (at most a line's ten) from the line's
+// first state, and adds them to `sum`; `face_of` turns a random value into
+// a face. It gives the same faces as stepping next_random once a die, but
+// each face's state comes straight from the line's first by a jump ahead,
+// so that the faces of a line do not wait for each other: stepping one
+// state after another would make every face wait for the multiply of the
+// one before it.
+template <typename FaceOf>
+inline char* write_faces(char* out, std::uint32_t first, int count, FaceOf face_of, std::uint32_t& sum) {
     for (int k = 1; k <= count; ++k) {
-        out = write_face(out, jump_random(first, face_jumps[static_cast<std::size_t>(k)]), by, line_sum);
-    }
-    state = jump_random(first, face_jumps[static_cast<std::size_t>(count)]);
-    sum += static_cast<std::int32_t>(line_sum);
-    return out;
-}
-
-// The same with the faces looked up: no multiply and no remainder for a
-// face but the jump to its state.
-char* write_looked_up_faces(char* out, std::uint32_t& state, int count, const std::uint16_t* face_of_value,
-                            std::int32_t& sum) {
-    const std::uint32_t first = state;
-    std::uint32_t line_sum = 0;
-    for (int k = 1; k <= count; ++k) {
-        std::uint16_t face = face_of_value[random_value(jump_random(first, face_jumps[static_cast<std::size_t>(k)]))];
-        line_sum += face - 1u;
+        std::uint32_t face = face_of(
+            static_cast<std::uint32_t>(random_value(jump_random(first, face_jumps[static_cast<std::size_t>(k)]))));
+        sum += face;
         const face_text& text = face_texts[face];
         std::memcpy(out, &text, sizeof text);
         out += text.length;
     }
-    state = jump_random(first, face_jumps[static_cast<std::size_t>(count)]);
-    sum += static_cast<std::int32_t>(line_sum);
     return out;
 }
 
-char* write_full_looked_up_line(char* out, std::uint32_t& state, const std::uint16_t* face_of_value,
-                                std::int32_t& sum) {
-    return write_looked_up_faces(out, state, faces_per_line, face_of_value, sum);
-}
-
-// A run of many dice: every face by lookup, ten a line.
-char* roll_looked_up_faces(char* out, int dice, const std::uint16_t* face_of_value, std::int32_t& sum) {
+// The faces after "Rolling: ", ten a line, for at least one die; gives
+// where the writing stands, with room for the result line still reserved,
+// and the sum of the faces. A full line is written with its count known
+// when compiling, so that its jumps are constants in an unrolled loop. The
+// sum stays in a local: through a reference, every face's bytes might
+// overwrite it, and each face would wait to load it again.
+template <typename FaceOf>
+char* roll_faces(char* out, int dice, FaceOf face_of, std::int32_t& sum) {
     std::uint32_t state = take_random_state();
-    for (int done = 0;; done += faces_per_line) {
-        int count = dice - done < faces_per_line ? dice - done : faces_per_line;
-        out = count == faces_per_line ? write_full_looked_up_line(out, state, face_of_value, sum)
-                                      : write_looked_up_faces(out, state, count, face_of_value, sum);
-        if (done + faces_per_line >= dice) {
+    std::uint32_t faces_sum = 0;
+    for (int left = dice;; left -= faces_per_line) {
+        int count = left < faces_per_line ? left : faces_per_line;
+        out = count == faces_per_line ? write_faces(out, state, faces_per_line, face_of, faces_sum)
+                                      : write_faces(out, state, count, face_of, faces_sum);
+        state = jump_random(state, face_jumps[static_cast<std::size_t>(count)]);
+        if (left <= faces_per_line) {
             break;
         }
         commit_output(out);
         out = copy_text(reserve_output<face_line_room + result_line_room>(), next_face_line);
     }
     put_back_random_state(state);
-    return out;
-}
-
-// The faces after "Rolling: ", ten a line; gives where the writing stands,
-// with room for the result line still reserved.
-char* roll_faces(char* out, const roll_request& request, divider by, std::int32_t& sum) {
-    if (request.dice == 0) {
-        return out;  // nothing to roll, and sides may well be 0
-    }
-    std::uint32_t state = take_random_state();
-    int dice = request.dice;
-    out = write_faces(out, state, dice < faces_per_line ? dice : faces_per_line, by, sum);
-    for (int done = faces_per_line; done < dice; done += faces_per_line) {
-        commit_output(out);
-        out = reserve_output<face_line_room + result_line_room>();
-        out = copy_text(out, next_face_line);
-        out = write_faces(out, state, dice - done < faces_per_line ? dice - done : faces_per_line, by, sum);
-    }
-    put_back_random_state(state);
+    sum = static_cast<std::int32_t>(faces_sum);
     return out;
 }
 
@@ -331,13 +274,17 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
 std::int32_t roll_laid_out(const roll_layout& layout, const roll_request& request, std::int16_t roll_number,
                            std::int16_t& line_count) {
     char* out = copy_text(reserve_output<roll_room>(), rolling_text);
-    std::int32_t sum = 0;
-    if (layout.face_of_value != nullptr && request.dice > 0) {
-        out = roll_looked_up_faces(out, request.dice, layout.face_of_value, sum);
-    } else {
-        out = roll_faces(out, request, divider{layout.side_multiplier, layout.sides}, sum);
+    std::int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
+    if (request.dice > 0 && layout.face_of_value != nullptr) {
+        const std::uint16_t* face_of_value = layout.face_of_value;
+        out = roll_faces(
+            out, request.dice, [face_of_value](std::uint32_t value) { return face_of_value[value]; }, sum);
+    } else if (request.dice > 0) {
+        divider by{layout.side_multiplier, layout.sides};
+        out = roll_faces(
+            out, request.dice, [by](std::uint32_t value) { return remainder_of(value, by) + 1; }, sum);
     }
-    std::int32_t result = apply_operator(sum + request.dice, request.operator_char, request.modifier);
+    std::int32_t result = apply_operator(sum, request.operator_char, request.modifier);
 
     if (layout.result_prefix_length != 0) {
         // The whole prefix's room at once: a fixed-size copy is a few moves;

@@ -35,11 +35,6 @@ bool input_is_terminal() {
     return false;
 }
 
-void* spare_memory(std::size_t bytes) {
-    alignas(16) static unsigned char block[std::size_t{64} * 1024];
-    return bytes <= sizeof block ? block : nullptr;
-}
-
 key_wait wait_for_key() {
     return key_wait::input_ended;
 }

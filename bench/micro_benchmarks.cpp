@@ -21,14 +21,15 @@ BENCHMARK_CAPTURE(parse, short, "3D6+2");
 BENCHMARK_CAPTURE(parse, longest, "1000D1000*1000");
 BENCHMARK_CAPTURE(parse, rejected, "1000D1000*1001");
 
+// One roll a time, as a run of one roll: the layout that a longer run
+// works out once is counted in every roll here.
 void roll(benchmark::State& state, roll_request request, const char* expression) {
     start_output();
     start_pauses();
     seed_random(1);
-    std::int16_t line_count = 0;
     unsigned long long bytes_before = bytes_written;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's loop idiom
-        benchmark::DoNotOptimize(roll_once(request, 1, expression, line_count));
+        benchmark::DoNotOptimize(roll_all(request, expression, face_lookup::where_it_pays));
     }
     flush_output();
     double faces = static_cast<double>(state.iterations()) * request.dice;

@@ -1,11 +1,11 @@
 # DIEROLL.COM: the program with its own start-up and the few runtime
 # functions the compiler calls, linked as one segment and copied out flat.
 # The linked ELF file stays beside it, for disassembly.
-set(dos_link_script ${PROJECT_SOURCE_DIR}/src/dos/dieroll_com.ld)
+set(dos_link_script ${PROJECT_SOURCE_DIR}/src/dos_start/dieroll_com.ld)
 
 # A .COM program from the given sources, written as <name>.COM.
 function(dieroll_dos_program target name)
-  add_executable(${target} src/dos/entry.cpp src/dos/runtime.cpp ${ARGN})
+  add_executable(${target} src/dos_start/entry.cpp src/dos_start/runtime.cpp ${ARGN})
   target_include_directories(${target} PRIVATE src)
   target_link_options(${target} PRIVATE -Wl,-T,${dos_link_script} -Wl,--gc-sections)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX .ELF LINK_DEPENDS ${dos_link_script})
@@ -14,7 +14,7 @@ function(dieroll_dos_program target name)
     COMMENT "Writing ${name}.COM")
 endfunction()
 
-dieroll_dos_program(dieroll DIEROLL src/dos/start.cpp src/dos/command_tail.cpp)
+dieroll_dos_program(dieroll DIEROLL src/dos_start/start.cpp src/dos_start/command_tail.cpp)
 target_link_libraries(dieroll PRIVATE dieroll_core dieroll_platform dieroll_warnings)
 
 if(DIEROLL_BUILD_TESTS)

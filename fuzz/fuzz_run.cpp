@@ -17,11 +17,12 @@ namespace {
 // (16384 rolls) for small dice.
 bool is_big_batch(const std::vector<std::string>& argv) {
     if (argv.size() < 3) return false;
-    std::string expression = argv[1].substr(0, 64);
-    for (char& c : expression) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (argv[1].size() > longest_expression) return false;
+    char expression[longest_expression + 1];
+    upper_case_copy(argv[1].c_str(), argv[1].size(), expression);
     roll_request request;
     std::int16_t rolls = 1;
-    if (!parse_expression(expression.c_str(), request) || !read_roll_count(argv[2].c_str(), rolls)) return false;
+    if (!parse_expression(expression, request) || !read_roll_count(argv[2].c_str(), rolls)) return false;
     return static_cast<long>(rolls) * (request.dice + 10) > 400000;
 }
 

@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "build_texts.h"
+#include "build_settings.h"
 #include "expression_parser.h"
 #include "output.h"
 #include "pause.h"
@@ -10,11 +10,6 @@
 #include "rolls.h"
 
 namespace {
-
-// Expressions up to this length are copied and parsed (leading zeros make
-// room for more than the 14 characters of 1000D1000+1000); longer ones are
-// refused before they are copied.
-constexpr std::size_t longest_expression = 18;
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -61,6 +56,14 @@ program_name find_program_name(const char* start_path) {
     std::size_t dot = full_name.size() > 1 ? full_name.find('.', 1) : std::string_view::npos;
     std::size_t short_length = dot == std::string_view::npos ? full_name.size() : dot;
     return {full_name, std::string_view(full_name.data(), short_length)};
+}
+
+void upper_case_copy(const char* text, std::size_t length, char* copy) {
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        copy[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    copy[length] = '\0';
 }
 
 bool read_roll_count(const char* text, std::int16_t& count) {
@@ -133,26 +136,19 @@ void run_dieroll(int argc, const char* const* argv) {
         show_usage(name);
     }
 
-    char upper_case[longest_expression + 1];
-    for (std::size_t i = 0; i <= length; ++i) {
-        char c = expression[i];
-        upper_case[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    // Expressions up to the longest are copied and parsed; longer ones were
+    // refused before they could be copied.
+    char upper_cased[longest_expression + 1];
+    upper_case_copy(expression, length, upper_cased);
 
     seed_random(static_cast<std::uint16_t>(calendar_seconds() & 0xFFFF));
-    if (!parse_expression(upper_case, request)) {
+    if (!parse_expression(upper_cased, request)) {
         show_usage(name);
     }
 
     print_banner(name);
     start_pauses();
-    std::int16_t line_count = 0;
-    std::int32_t exit_value = 0;
-    // roll_once, with what every roll of the run shares worked out once.
-    roll_layout layout;
-    lay_out_rolls(layout, request, expression);
-    for (int roll_number = 1; roll_number <= request.rolls; ++roll_number) {
-        exit_value = roll_laid_out(layout, request, static_cast<std::int16_t>(roll_number), line_count);
-    }
-    end_run(exit_value & 0xFF);
+    std::int32_t exit_value = roll_all(request, expression, face_lookup::where_it_pays);
+    // The low 8 bits, in two's complement: -3 exits 253, 300 exits 44.
+    end_run(static_cast<int>(static_cast<std::uint32_t>(exit_value) & 0xFFu));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -11,6 +12,10 @@ struct program_name {
 };
 
 program_name find_program_name(const char* start_path);
+
+// Copies the `length` characters of text into `copy` (room for one more,
+// the terminator) with only 'a' to 'z' made upper case.
+void upper_case_copy(const char* text, std::size_t length, char* copy);
 
 // Reads a roll count: white space, one sign, digits, anything after them
 // ignored. Gives false when the value does not fit a 16-bit signed count.

@@ -5,6 +5,7 @@
 
 namespace {
 
+std::int16_t line_count = 0;
 bool keyboard_input = false;
 bool input_ended = false;  // input ran out (or hung up): no later pause can read
 
@@ -16,13 +17,7 @@ bool prompt_can_be_answered() {
     return !input_ended && output_is_working() && (!keyboard_input || output_is_interactive());
 }
 
-}  // namespace
-
-void start_pauses() {
-    keyboard_input = input_is_terminal();
-    input_ended = false;
-}
-
+// Prints the prompt and waits for a key, where a key can come.
 void pause_for_key() {
     print_text("\nPress any key...");
     if (!prompt_can_be_answered()) {
@@ -46,5 +41,23 @@ void pause_for_key() {
             print_text("^C\n");
             flush_output();
             end_process(0);
+    }
+}
+
+}  // namespace
+
+void start_pauses() {
+    line_count = 0;
+    keyboard_input = input_is_terminal();
+    input_ended = false;
+}
+
+void count_lines_and_pause(int dice) {
+    // The count is 16 bits and wraps (32767 + 2 is -32767), and only an
+    // exact multiple of 20 pauses: past the wrap the pauses fall on other
+    // rolls. The program has always counted so; it is kept byte for byte.
+    line_count = static_cast<std::int16_t>(line_count + counted_lines(dice));
+    if (line_count % 20 == 0) {
+        pause_for_key();
     }
 }

@@ -1,6 +1,7 @@
 // The few services the program needs from the operating system. Each
-// system has one implementation file; nothing else includes a system
-// header.
+// system has one implementation file in platform/ (posix.cpp, windows.cpp,
+// dos.cpp; the two with a C library share c_library.cpp); nothing else
+// includes a system header.
 #pragma once
 
 #include <cstddef>
@@ -29,13 +30,8 @@ enum class key_wait {
 // input.
 key_wait wait_for_key();
 
-// Memory the program may use for a lookup table that only pays on a large
-// machine: `bytes` long, or nullptr where it cannot be spared (DOS, whose
-// program lives in one 64 KiB segment). The same block each time.
-void* spare_memory(std::size_t bytes);
-
 // Calendar time in whole seconds since 1970-01-01 00:00:00 UTC.
 long long calendar_seconds();
 
-// Ends the process with the low 8 bits of status.
+// Ends the process with the exit status, 0 to 255.
 [[noreturn]] void end_process(int status);

@@ -1,9 +1,18 @@
-// The parsed command line: what to roll, how to change the sum, how often.
+// The parsed command line: what to roll, how to change the sum, how often;
+// and the limits every part of the program relies on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// The operator characters, in the order the parser tests them.
+// Every number of an expression (dice, sides, modifier) is 0 to this.
+constexpr int largest_number = 1000;
+
+// The longest expression the program accepts, in characters: leading zeros
+// make room for more than the 14 of 1000D1000+1000.
+constexpr std::size_t longest_expression = 18;
+
+// The operator characters the parser accepts.
 constexpr char no_operator = '\0';
 constexpr char operator_characters[] = "X+-*/%";
 

@@ -3,16 +3,22 @@
 #include <array>
 #include <cstring>
 
+#include "build_settings.h"
 #include "output.h"
 #include "pause.h"
-#include "platform.h"
 #include "random_source.h"
 
 namespace {
 
 // ---- face texts ----
 
-constexpr int largest_face = 1000;
+constexpr int largest_face = largest_number;
+// Each face's text is at most six digits and its space, in seven bytes;
+// faces are summed and tabled as 16-bit values.
+static_assert(largest_face <= 65535 && largest_face <= 999999, "a face fits its text and its table entry");
+// The largest product, the largest sum (every face the largest) times the
+// largest modifier, fits a result's 32 bits.
+static_assert(std::int64_t{largest_number} * largest_number * largest_number <= INT32_MAX, "every result fits 32 bits");
 
 // "%d " for every face, worked out by the compiler. Eight bytes an entry so
 // that a face is copied with one fixed-size move; only `length` of them
@@ -48,10 +54,11 @@ static_assert(sizeof(face_text) == 8, "a face text is copied as eight bytes");
 // value % sides as a multiply and a shift. The multiplier is 2^32 / sides
 // rounded up (exact for a power of two), found with a 32-bit division, which
 // the DOS program's 386 does in one instruction where a 64-bit one would be
-// a slow library call. For value < 2^15 and sides up to
-// 1000 the quotient (value * multiplier) >> 32 is exact: the multiplier's
-// rounding error adds less than 2^-17 to value / sides, which can never
-// carry a fraction of at most 1 - 1/1000 past the next whole number.
+// a slow library call. For value < 2^15 and sides below 2^17 the quotient
+// (value * multiplier) >> 32 is exact: the multiplier's rounding error adds
+// less than 2^15 / 2^32 = 2^-17 to value / sides, which can never carry a
+// fraction of at most 1 - 1/sides past the next whole number.
+static_assert(largest_number < (1L << 17), "the remainder's multiply and shift is exact for every side count");
 struct divider {
     std::uint64_t multiplier;
     std::uint32_t sides;
@@ -77,10 +84,19 @@ constexpr char rolling_text[] = "\nRolling: ";
 constexpr char next_face_line[] = "\n\r         ";
 constexpr char result_text[] = " result ";
 
-// Expressions up to this length go into the same reservation as the rest of
-// the result line; the command line never passes a longer one.
-constexpr std::size_t longest_inline_expression = 18;
-static_assert(1 + longest_inline_expression + sizeof result_text - 1 <= sizeof roll_layout::result_prefix,
+// What stays the same from one roll of a run to the next, worked out once
+// rather than at every roll: the result line's text up to its roll number,
+// the divider for the sides, and the face table where the run uses one.
+struct roll_layout {
+    // "\n", the expression, " result ": no expression is longer than
+    // longest_expression, so the prefix always goes into the same
+    // reservation as the rest of its line.
+    char result_prefix[32];
+    std::size_t result_prefix_length;
+    divider by;
+    const std::uint16_t* face_of_value;  // nullptr: no table
+};
+static_assert(1 + longest_expression + sizeof result_text - 1 <= sizeof roll_layout::result_prefix,
               "the result line's prefix fits its layout");
 
 constexpr std::size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
@@ -164,45 +180,62 @@ constexpr std::array<random_jump, faces_per_line + 1> make_face_jumps() {
 
 constexpr std::array<random_jump, faces_per_line + 1> face_jumps = make_face_jumps();
 
-// Rolls and writes `count` faces (at most a line's ten) from the line's
-// first state, and adds them to `sum`; `face_of` turns a random value into
-// a face. It gives the same faces as stepping next_random once a die, but
-// each face's state comes straight from the line's first by a jump ahead,
-// so that the faces of a line do not wait for each other: stepping one
-// state after another would make every face wait for the multiply of the
-// one before it.
+// One face from its own state: `face_of` turns the state's random value
+// into a face, which is added to `sum` and written.
 template <typename FaceOf>
-inline char* write_faces(char* out, std::uint32_t first, int count, FaceOf face_of, std::uint32_t& sum) {
+inline char* write_face(char* out, std::uint32_t state, FaceOf face_of, std::uint32_t& sum) {
+    std::uint32_t face = face_of(static_cast<std::uint32_t>(random_value(state)));
+    sum += face;
+    const face_text& text = face_texts[face];
+    std::memcpy(out, &text, sizeof text);
+    return out + text.length;
+}
+
+// The faces of a line give the same faces as stepping next_random once a
+// die, but each face's state comes straight from the line's first by a jump
+// ahead, so that the faces of a line do not wait for each other: stepping
+// one state after another would make every face wait for the multiply of
+// the one before it. A full line's count is a constant, so that its jumps
+// are constants in a loop the compiler can unroll.
+template <typename FaceOf>
+inline char* write_full_line(char* out, std::uint32_t first, FaceOf face_of, std::uint32_t& sum) {
+    for (std::size_t k = 1; k <= faces_per_line; ++k) {
+        out = write_face(out, jump_random(first, face_jumps[k]), face_of, sum);
+    }
+    return out;
+}
+
+// The last line of a roll, of fewer than ten faces.
+template <typename FaceOf>
+inline char* write_short_line(char* out, std::uint32_t first, int count, FaceOf face_of, std::uint32_t& sum) {
     for (int k = 1; k <= count; ++k) {
-        std::uint32_t face = face_of(
-            static_cast<std::uint32_t>(random_value(jump_random(first, face_jumps[static_cast<std::size_t>(k)]))));
-        sum += face;
-        const face_text& text = face_texts[face];
-        std::memcpy(out, &text, sizeof text);
-        out += text.length;
+        out = write_face(out, jump_random(first, face_jumps[static_cast<std::size_t>(k)]), face_of, sum);
     }
     return out;
 }
 
 // The faces after "Rolling: ", ten a line, for at least one die; gives
 // where the writing stands, with room for the result line still reserved,
-// and the sum of the faces. A full line is written with its count known
-// when compiling, so that its jumps are constants in an unrolled loop. The
-// sum stays in a local: through a reference, every face's bytes might
-// overwrite it, and each face would wait to load it again.
+// and the sum of the faces. The sum stays in a local: through a reference,
+// every face's bytes might overwrite it, and each face would wait to load
+// it again.
 template <typename FaceOf>
 char* roll_faces(char* out, int dice, FaceOf face_of, std::int32_t& sum) {
     std::uint32_t state = take_random_state();
     std::uint32_t faces_sum = 0;
     for (int left = dice;; left -= faces_per_line) {
-        int count = left < faces_per_line ? left : faces_per_line;
-        out = count == faces_per_line ? write_faces(out, state, faces_per_line, face_of, faces_sum)
-                                      : write_faces(out, state, count, face_of, faces_sum);
-        state = jump_random(state, face_jumps[static_cast<std::size_t>(count)]);
+        if (left >= faces_per_line) {
+            out = write_full_line(out, state, face_of, faces_sum);
+            state = jump_random(state, face_jumps[faces_per_line]);
+        } else {
+            out = write_short_line(out, state, left, face_of, faces_sum);
+            state = jump_random(state, face_jumps[static_cast<std::size_t>(left)]);
+        }
         if (left <= faces_per_line) {
             break;
         }
         commit_output(out);
+        // Room for the result line too, which may follow this faces line.
         out = copy_text(reserve_output<face_line_room + result_line_room>(), next_face_line);
     }
     put_back_random_state(state);
@@ -210,23 +243,72 @@ char* roll_faces(char* out, int dice, FaceOf face_of, std::int32_t& sum) {
     return out;
 }
 
-// Worth its building (a pass over its 32768 entries) only when a run rolls
-// more dice than that.
-const std::uint16_t* lay_out_face_table(const roll_request& request) {
-    constexpr std::size_t values = 32768;
-    if (request.dice <= 0 || static_cast<long>(request.dice) * request.rolls < static_cast<long>(values)) {
-        return nullptr;
-    }
-    auto* table = static_cast<std::uint16_t*>(spare_memory(values * sizeof(std::uint16_t)));
-    if (table == nullptr) {
+// The face for every value of the random source: built (a pass over its
+// 32768 entries) only for a run that rolls more dice than that.
+constexpr std::size_t random_values = 32768;
+std::uint16_t face_table[build_has_face_table ? random_values : 1];
+
+const std::uint16_t* lay_out_face_table(const roll_request& request, face_lookup lookup) {
+    if (!build_has_face_table || lookup == face_lookup::never || request.dice <= 0 ||
+        static_cast<long>(request.dice) * request.rolls < static_cast<long>(random_values)) {
         return nullptr;
     }
     std::uint16_t face = 1;
-    for (std::size_t value = 0; value < values; ++value) {
-        table[value] = face;
+    for (std::uint16_t& entry : face_table) {
+        entry = face;
         face = face == request.sides ? 1 : static_cast<std::uint16_t>(face + 1);
     }
-    return table;
+    return face_table;
+}
+
+void lay_out_rolls(roll_layout& layout, const roll_request& request, const char* expression, face_lookup lookup) {
+    // With no dice the sides are never divided by, and may be 0.
+    layout.by = make_divider(request.dice > 0 ? request.sides : 1);
+    layout.face_of_value = lay_out_face_table(request, lookup);
+    std::size_t length = 0;
+    while (length < longest_expression && expression[length] != '\0') {
+        ++length;
+    }
+    char* out = layout.result_prefix;
+    *out++ = '\n';
+    std::memcpy(out, expression, length);
+    out = copy_text(out + length, result_text);
+    layout.result_prefix_length = static_cast<std::size_t>(out - layout.result_prefix);
+}
+
+// One roll: its faces and its result line, then its lines counted for the
+// pause.
+std::int32_t roll_once(const roll_layout& layout, const roll_request& request, std::int16_t roll_number) {
+    char* out = copy_text(reserve_output<roll_room>(), rolling_text);
+    std::int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
+    if (request.dice > 0 && layout.face_of_value != nullptr) {
+        const std::uint16_t* face_of_value = layout.face_of_value;
+        out = roll_faces(
+            out, request.dice, [face_of_value](std::uint32_t value) { return face_of_value[value]; }, sum);
+    } else if (request.dice > 0) {
+        divider by = layout.by;
+        out = roll_faces(
+            out, request.dice, [by](std::uint32_t value) { return remainder_of(value, by) + 1; }, sum);
+    }
+    std::int32_t result = apply_operator(sum, request.operator_char, request.modifier);
+
+    // The whole prefix's room at once: a fixed-size copy is a few moves;
+    // what lies past its length is written over next.
+    std::memcpy(out, layout.result_prefix, sizeof layout.result_prefix);
+    out += layout.result_prefix_length;
+    if (roll_number < 10) {
+        *out++ = ' ';  // "%2d"
+    }
+    out = print_decimal(out, roll_number);
+    *out++ = ':';
+    *out++ = ' ';
+    out = print_decimal(out, result);
+    *out++ = '\n';  // "\n\r", as after a faces line
+    *out++ = '\r';
+    commit_output(out);
+    flush_if_interactive();
+    count_lines_and_pause(request.dice);
+    return result;
 }
 
 }  // namespace
@@ -253,69 +335,12 @@ std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t m
     }
 }
 
-void lay_out_rolls(roll_layout& layout, const roll_request& request, const char* expression) {
-    layout.expression = expression;
-    // With no dice the sides are never divided by, and may be 0.
-    divider by = make_divider(request.dice > 0 ? request.sides : 1);
-    layout.side_multiplier = by.multiplier;
-    layout.sides = by.sides;
-    layout.face_of_value = lay_out_face_table(request);
-    std::size_t length = std::strlen(expression);
-    layout.result_prefix_length = 0;
-    if (length <= longest_inline_expression) {
-        char* out = layout.result_prefix;
-        *out++ = '\n';
-        std::memcpy(out, expression, length);
-        out = copy_text(out + length, result_text);
-        layout.result_prefix_length = static_cast<std::size_t>(out - layout.result_prefix);
-    }
-}
-
-std::int32_t roll_laid_out(const roll_layout& layout, const roll_request& request, std::int16_t roll_number,
-                           std::int16_t& line_count) {
-    char* out = copy_text(reserve_output<roll_room>(), rolling_text);
-    std::int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
-    if (request.dice > 0 && layout.face_of_value != nullptr) {
-        const std::uint16_t* face_of_value = layout.face_of_value;
-        out = roll_faces(
-            out, request.dice, [face_of_value](std::uint32_t value) { return face_of_value[value]; }, sum);
-    } else if (request.dice > 0) {
-        divider by{layout.side_multiplier, layout.sides};
-        out = roll_faces(
-            out, request.dice, [by](std::uint32_t value) { return remainder_of(value, by) + 1; }, sum);
-    }
-    std::int32_t result = apply_operator(sum, request.operator_char, request.modifier);
-
-    if (layout.result_prefix_length != 0) {
-        // The whole prefix's room at once: a fixed-size copy is a few moves;
-        // what lies past its length is written over next.
-        std::memcpy(out, layout.result_prefix, sizeof layout.result_prefix);
-        out += layout.result_prefix_length;
-    } else {
-        commit_output(out);
-        print_text("\n");
-        print_text(layout.expression);
-        print_text(result_text);
-        out = reserve_output<result_line_room>();
-    }
-    if (roll_number < 10 && roll_number >= 0) {
-        *out++ = ' ';  // "%2d"
-    }
-    out = print_decimal(out, roll_number);
-    *out++ = ':';
-    *out++ = ' ';
-    out = print_decimal(out, result);
-    *out++ = '\n';  // "\n\r", as after a faces line
-    *out++ = '\r';
-    commit_output(out);
-    flush_if_interactive();
-    count_lines_and_pause(line_count, request.dice);
-    return result;
-}
-
-std::int32_t roll_once(const roll_request& request, std::int16_t roll_number, const char* expression,
-                       std::int16_t& line_count) {
+std::int32_t roll_all(const roll_request& request, const char* expression, face_lookup lookup) {
     roll_layout layout;
-    lay_out_rolls(layout, request, expression);
-    return roll_laid_out(layout, request, roll_number, line_count);
+    lay_out_rolls(layout, request, expression, lookup);
+    std::int32_t result = 0;
+    for (int roll_number = 1; roll_number <= request.rolls; ++roll_number) {
+        result = roll_once(layout, request, static_cast<std::int16_t>(roll_number));
+    }
+    return result;
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dos/calendar.h"
-#include "dos/command_tail.h"
-#include "dos/environment.h"
-#include "dos/text_mode.h"
+#include "dos_start/command_tail.h"
+#include "dos_start/environment.h"
+#include "platform/dos/calendar.h"
+#include "platform/dos/text_mode.h"
 
 extern "C" {
 void* dos_memcpy(void*, const void*, std::size_t);
@@ -22,10 +22,6 @@ int dos_memcmp(const void*, const void*, std::size_t);
 void* dos_memchr(const void*, int, std::size_t);
 char* dos_strchr(const char*, int);
 std::size_t dos_strlen(const char*);
-unsigned long long dos_udivdi3(unsigned long long, unsigned long long);
-unsigned long long dos_umoddi3(unsigned long long, unsigned long long);
-long long dos_divdi3(long long, long long);
-long long dos_moddi3(long long, long long);
 }
 
 namespace {
@@ -108,39 +104,6 @@ TEST(DosRuntime, BlockFunctionsMatchTheCLibrary) {
         dos_memmove(ours + 3 + shift, ours + 3, 7);
         std::memmove(theirs + 3 + shift, theirs + 3, 7);
         EXPECT_EQ(std::memcmp(ours, theirs, sizeof ours), 0) << shift;
-    }
-}
-
-TEST(DosRuntime, SixtyFourBitDivisionMatchesTheProcessor) {
-    const unsigned long long values[] = {0,
-                                         1,
-                                         2,
-                                         7,
-                                         10,
-                                         999,
-                                         1000,
-                                         32767,
-                                         65536,
-                                         4294967295ull,
-                                         4294967296ull,
-                                         1000000000000ull,
-                                         0x7FFFFFFFFFFFFFFFull,
-                                         0x8000000000000000ull,
-                                         0xFFFFFFFFFFFFFFFFull};
-    for (unsigned long long a : values) {
-        for (unsigned long long b : values) {
-            if (b == 0) continue;
-            SCOPED_TRACE(::testing::Message() << a << " by " << b);
-            EXPECT_EQ(dos_udivdi3(a, b), a / b);
-            EXPECT_EQ(dos_umoddi3(a, b), a % b);
-            auto sa = static_cast<long long>(a), sb = static_cast<long long>(b);
-            if (sa == (-0x7FFFFFFFFFFFFFFFll - 1) && sb == -1) continue;  // overflows
-            EXPECT_EQ(dos_divdi3(sa, sb), sa / sb);
-            EXPECT_EQ(dos_moddi3(sa, sb), sa % sb);
-            long long negative_half = -(sa / 2);  // the other sign, never overflowing
-            EXPECT_EQ(dos_divdi3(negative_half, sb), negative_half / sb);
-            EXPECT_EQ(dos_moddi3(negative_half, sb), negative_half % sb);
-        }
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "build_texts.h"
+#include "build_settings.h"
 
 namespace {
 

@@ -70,15 +70,10 @@ key_wait wait_for_key() {
     return answer;
 }
 
-void* spare_memory(std::size_t bytes) {
-    alignas(16) static unsigned char block[std::size_t{64} * 1024];
-    return fake::state().spare_memory && bytes <= sizeof block ? block : nullptr;
-}
-
 long long calendar_seconds() {
     return fake::state().clock;
 }
 
 void end_process(int status) {
-    throw fake::run_ended{status & 0xFF};
+    throw fake::run_ended{status};
 }

@@ -26,8 +26,6 @@ struct platform_state {
     bool input_terminal = false;  // standard input is a keyboard
     // Output length at each pause, to check where the pauses fall.
     std::vector<std::size_t> pause_positions;
-    // Whether the platform spares memory for lookup tables, as all but DOS do.
-    bool spare_memory = true;
     // What each wait for a key ends with, in turn; a key once they run out.
     std::deque<key_wait> answers;
     // Writes fail once this much has been written (a full disk).

@@ -38,18 +38,14 @@ protected:
         start_pauses();
     }
 
-    // Rolls `rolls` times from `seed` and gives everything printed.
+    // Rolls a run of `rolls` from `seed` and gives everything printed.
     std::string roll(const roll_request& request, std::uint16_t seed, const char* expression,
-                     std::int32_t* last_result = nullptr, std::int16_t* lines = nullptr) {
+                     std::int32_t* last_result = nullptr, face_lookup lookup = face_lookup::where_it_pays) {
+        start_pauses();
         seed_random(seed);
-        std::int16_t line_count = 0;
-        std::int32_t result = 0;
-        for (int roll_number = 1; roll_number <= request.rolls; ++roll_number) {
-            result = roll_once(request, static_cast<std::int16_t>(roll_number), expression, line_count);
-        }
+        std::int32_t result = roll_all(request, expression, lookup);
         flush_output();
         if (last_result) *last_result = result;
-        if (lines) *lines = line_count;
         return fake::state().output;
     }
 };
@@ -113,9 +109,8 @@ TEST_F(RollOnceTest, PutsTenFacesOnALineAndCountsEachLine) {
     for (layout_case c : {layout_case{0, 2}, {10, 2}, {11, 3}, {20, 3}, {21, 4}, {1000, 101}}) {
         SCOPED_TRACE(c.dice);
         fake::reset();
-        std::int16_t lines = 0;
-        std::string printed = roll({static_cast<std::int16_t>(c.dice), 1, no_operator, 0, 1}, 1, "e", nullptr, &lines);
-        EXPECT_EQ(lines, c.lines_per_roll);
+        std::string printed = roll({static_cast<std::int16_t>(c.dice), 1, no_operator, 0, 1}, 1, "e");
+        EXPECT_EQ(counted_lines(c.dice), c.lines_per_roll);
         std::string faces;
         for (int k = 0; k < c.dice; ++k) {
             faces += (k != 0 && k % 10 == 0) ? "\n\r         1 " : "1 ";
@@ -243,14 +238,13 @@ TEST_F(RollOnceTest, FlushesEveryRollOnlyWhenWatched) {
     start_output();
     start_pauses();
     seed_random(1);
-    std::int16_t line_count = 0;
-    roll_once({3, 6, no_operator, 0, 1}, 1, "3d6", line_count);
+    roll_all({3, 6, no_operator, 0, 1}, "3d6", face_lookup::where_it_pays);
     EXPECT_EQ(fake::state().output, "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
 
     fake::reset();
     start_output();
     start_pauses();
-    roll_once({3, 6, no_operator, 0, 1}, 1, "3d6", line_count);
+    roll_all({3, 6, no_operator, 0, 1}, "3d6", face_lookup::where_it_pays);
     EXPECT_EQ(fake::state().output, "") << "redirected output waits for a full buffer";
 }
 
@@ -282,33 +276,34 @@ TEST_F(RollOnceTest, MatchesTheReferenceFormatterOnRandomRequests) {
 }
 
 // Runs that roll more dice than the random source has values look their
-// faces up in a table, where the platform spares the memory: the same
-// bytes either way, and those of the reference, for shapes that fill a
-// line and shapes that do not, every operator and negative results.
-TEST(WholeRun, LooksUpFacesOnlyAsAFasterWayToTheSameBytes) {
+// faces up in a table, where the build has room for one: the same bytes
+// either way, and those of the reference, for shapes that fill a line and
+// shapes that do not, every operator and negative results.
+TEST_F(RollOnceTest, LooksUpFacesOnlyAsAFasterWayToTheSameBytes) {
     struct run_case {
-        std::vector<std::string> arguments;
+        const char* expression;
         roll_request request;
     };
     const run_case cases[] = {
-        {{"1000d1000", "40"}, {1000, 1000, no_operator, 0, 40}},
-        {{"1000D7-1000", "33"}, {1000, 7, '-', 1000, 33}},
-        {{"3d6+2", "11000"}, {3, 6, '+', 2, 11000}},
-        {{"11d6x3", "3000"}, {11, 6, 'X', 3, 3000}},
-        {{"25d1000/7", "1400"}, {25, 1000, '/', 7, 1400}},
-        {{"999d1%4", "40"}, {999, 1, '%', 4, 40}},
-        {{"37D512*2", "900"}, {37, 512, '*', 2, 900}},
+        {"1000d1000", {1000, 1000, no_operator, 0, 40}},
+        {"1000D7-1000", {1000, 7, '-', 1000, 33}},
+        {"3d6+2", {3, 6, '+', 2, 11000}},
+        {"11d6x3", {11, 6, 'X', 3, 3000}},
+        {"25d1000/7", {25, 1000, '/', 7, 1400}},
+        {"999d1%4", {999, 1, '%', 4, 40}},
+        {"37D512*2", {37, 512, '*', 2, 900}},
     };
     for (const run_case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        reference_outcome expected = reference_rolls(c.request, 1, c.arguments[0]);
-        for (bool spare_memory : {true, false}) {
+        SCOPED_TRACE(c.expression);
+        reference_outcome expected = reference_rolls(c.request, 1, c.expression);
+        for (face_lookup lookup : {face_lookup::where_it_pays, face_lookup::never}) {
             fake::reset();
-            fake::state().spare_memory = spare_memory;
-            fake::run_outcome outcome = fake::run(c.arguments);
-            ASSERT_TRUE(outcome.output == expected_banner("dieroll") + expected.text)
-                << (spare_memory ? "with" : "without") << " the table: the bytes differ from the reference";
-            EXPECT_EQ(outcome.status, expected.last_result & 0xFF);
+            start_output();
+            start_pauses();
+            std::int32_t result = 0;
+            ASSERT_TRUE(roll(c.request, 1, c.expression, &result, lookup) == expected.text)
+                << (lookup == face_lookup::never ? "without" : "with") << " the table: the bytes differ";
+            EXPECT_EQ(result, expected.last_result);
             EXPECT_EQ(fake::state().pause_positions.size(), static_cast<std::size_t>(expected.pauses));
         }
     }

@@ -3,8 +3,8 @@
 // test can read the screen of DOS as the user saw it.
 #include <cstdint>
 
-#include "dos/far_memory.h"
 #include "platform.h"
+#include "platform/dos/far_memory.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The handful of functions that compiled C++ calls on its own and that a C
-// library would otherwise give: block copies and searches, and 64-bit
-// division on a 32-bit processor. Plain loops, no assembly, so that the
-// same code can be checked against the host's C library.
+// library would otherwise give: block copies and searches. Plain loops, no
+// assembly, so that the same code can be checked against the host's C
+// library. There is deliberately no 64-bit division helper: the program
+// needs none, and one called by accident fails to link rather than cost a
+// slow routine.
 #include <cstddef>
 
 extern "C" {
@@ -75,55 +77,5 @@ std::size_t strlen(const char* text) {
     }
     return length;
 }
-
-// Long division a bit at a time; no division instruction is wide enough.
-// The caller never divides by zero.
-static unsigned long long divide_unsigned(unsigned long long dividend, unsigned long long divisor,
-                                          unsigned long long* remainder) {
-    unsigned long long quotient = 0;
-    unsigned long long rest = 0;
-    for (int bit = 63; bit >= 0; --bit) {
-        rest = (rest << 1) | ((dividend >> bit) & 1u);
-        if (rest >= divisor) {
-            rest -= divisor;
-            quotient |= 1ull << bit;
-        }
-    }
-    *remainder = rest;
-    return quotient;
-}
-
-// The compiler calls its 64-bit division helpers by these reserved names.
-// NOLINTBEGIN(bugprone-reserved-identifier)
-unsigned long long __udivdi3(unsigned long long dividend, unsigned long long divisor) {
-    unsigned long long rest;
-    return divide_unsigned(dividend, divisor, &rest);
-}
-
-unsigned long long __umoddi3(unsigned long long dividend, unsigned long long divisor) {
-    unsigned long long rest;
-    divide_unsigned(dividend, divisor, &rest);
-    return rest;
-}
-
-// Signed division truncates toward zero; the remainder takes the
-// dividend's sign.
-static unsigned long long magnitude(long long value) {
-    return value < 0 ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-}
-
-long long __divdi3(long long dividend, long long divisor) {
-    unsigned long long rest;
-    unsigned long long quotient = divide_unsigned(magnitude(dividend), magnitude(divisor), &rest);
-    bool negative = (dividend < 0) != (divisor < 0);
-    return static_cast<long long>(negative ? 0 - quotient : quotient);
-}
-
-long long __moddi3(long long dividend, long long divisor) {
-    unsigned long long rest;
-    divide_unsigned(magnitude(dividend), magnitude(divisor), &rest);
-    return static_cast<long long>(dividend < 0 ? 0 - rest : rest);
-}
-// NOLINTEND(bugprone-reserved-identifier)
 
 }  // extern "C"

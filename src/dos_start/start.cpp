@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "command_line.h"
-#include "dos/command_tail.h"
-#include "dos/environment.h"
-#include "dos/far_memory.h"
+#include "dos_start/command_tail.h"
+#include "dos_start/environment.h"
+#include "platform/dos/far_memory.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "console_key.h"
-#include "dos/calendar.h"
-#include "dos/text_mode.h"
 #include "platform.h"
+#include "platform/dos/calendar.h"
+#include "platform/dos/text_mode.h"
 
 namespace {
 
@@ -111,11 +111,6 @@ key_wait wait_for_key() {
     return read_input_byte() ? key_wait::key : key_wait::input_ended;
 }
 
-// The program's one segment has no room to spare.
-void* spare_memory(std::size_t) {
-    return nullptr;
-}
-
 // DOS keeps local time and no time zone; it is taken as UTC.
 long long calendar_seconds() {
     dos_date date = read_date();
@@ -133,9 +128,9 @@ long long calendar_seconds() {
     return static_cast<long long>(days) * 86400 + seconds_of_day;
 }
 
-// Function 4Ch keeps the low 8 bits, which is the exit status everywhere.
+// Function 4Ch, with the status in AL.
 void end_process(int status) {
-    auto ax = static_cast<std::uint16_t>(0x4C00 | (status & 0xFF));
+    auto ax = static_cast<std::uint16_t>(0x4C00 | status);
     asm volatile("int $0x21" : : "a"(ax));
     __builtin_unreachable();
 }

@@ -2,11 +2,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform.h"
 
@@ -104,9 +102,6 @@ bool read_one_byte() {
     }
 }
 
-// A static block: untouched, it costs no memory at all.
-alignas(16) unsigned char spare_block[std::size_t{64} * 1024];
-
 }  // namespace
 
 // A path may come from a Windows program or a script written for one, so
@@ -164,16 +159,4 @@ key_wait wait_for_key() {
     // Ctrl-C reaches the program as a signal here, never as a key. A
     // terminal that gives no byte has hung up: no key will come from it.
     return got_key ? key_wait::key : key_wait::input_ended;
-}
-
-void* spare_memory(std::size_t bytes) {
-    return bytes <= sizeof spare_block ? spare_block : nullptr;
-}
-
-long long calendar_seconds() {
-    return static_cast<long long>(time(nullptr));
-}
-
-void end_process(int status) {
-    std::exit(status & 0xFF);
 }

@@ -4,8 +4,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 #include "console_key.h"
 #include "platform.h"
@@ -21,9 +19,6 @@ bool is_console(DWORD standard_handle) {
 int read_console_code() {
     return _getch();
 }
-
-// A static block: untouched, it costs no memory at all.
-alignas(16) unsigned char spare_block[std::size_t{64} * 1024];
 
 }  // namespace
 
@@ -53,20 +48,6 @@ key_wait wait_for_key() {
         return read_console_key(read_console_code, true);
     }
     // A script or a pipe answers with one byte; at its end nobody will.
-    char byte;
-    return _read(_fileno(stdin), &byte, 1) == 1 ? key_wait::key : key_wait::input_ended;
-}
-
-void* spare_memory(std::size_t bytes) {
-    return bytes <= sizeof spare_block ? spare_block : nullptr;
-}
-
-long long calendar_seconds() {
-    return static_cast<long long>(std::time(nullptr));
-}
-
-// Windows keeps the whole exit code; a script here expects the same 0 to
-// 255 as everywhere else.
-void end_process(int status) {
-    std::exit(status & 0xFF);
+    char input_byte;
+    return _read(_fileno(stdin), &input_byte, 1) == 1 ? key_wait::key : key_wait::input_ended;
 }

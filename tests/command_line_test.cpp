@@ -93,38 +93,6 @@ protected:
     void SetUp() override { fake::reset(); }
 };
 
-TEST_F(RunTest, RefusesWhatItCannotAcceptWithTheUsageScreen) {
-    const std::vector<std::vector<std::string>> refused = {
-        {},
-        {"1234567890123456789"},  // 19 characters
-        {"0000001000d1000+100"},  // 19 characters that would parse
-        {"3d6", "0"},
-        {"3d6", "x"},
-        {"3d6", ""},
-        {"3d6", "65536"},
-        {"3d6", "65546"},
-        {"3d6", "32768"},
-        {"3d6", "-32769"},
-        {"3d"},
-        {"2d0", "3"},
-        {"1d0+5"},
-        {"3d6/0"},
-        {"1001d6"},
-        {"4294967299d6"},  // wraps to 3 in 32 bits
-        {"3d6+4294967298"},
-        {"3d6 "},
-        {""},
-    };
-    const std::string usage = expected_usage("dieroll", "dieroll");
-    for (const auto& arguments : refused) {
-        SCOPED_TRACE(::testing::PrintToString(arguments));
-        fake::run_outcome outcome = fake::run(arguments);
-        EXPECT_EQ(outcome.output, usage);
-        EXPECT_EQ(outcome.status, 255);
-        EXPECT_EQ(fake::state().pause_positions.size(), 0u);
-    }
-}
-
 TEST_F(RunTest, UsageScreenShowsTheShortNameOnlyOnTheSyntaxLine) {
     fake::run_outcome outcome = fake::run_with_start_path({"C:\\UTIL\\PROG.EXE"});
     EXPECT_EQ(outcome.output, expected_usage("PROG.EXE", "PROG"));
@@ -162,11 +130,19 @@ TEST_F(RunTest, NegativeCountPrintsOnlyTheBanner) {
     }
 }
 
-TEST_F(RunTest, EndsWithTheStatusOfEveryRowOfTheTable) {
+TEST_F(RunTest, EndsEveryRowOfTheTableAsItSays) {
+    const std::string usage = expected_usage("dieroll", "dieroll");
     for (const command_line_case& c : command_line_cases()) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         fake::reset();
-        EXPECT_EQ(fake::run(c.arguments).status, c.status);
+        fake::run_outcome outcome = fake::run(c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.shows_usage) {
+            EXPECT_EQ(outcome.output, usage);
+            EXPECT_EQ(fake::state().pause_positions.size(), 0u);
+        } else {
+            EXPECT_EQ(outcome.output.rfind(expected_banner("dieroll"), 0), 0u) << "rolls after the banner";
+        }
     }
 }
 

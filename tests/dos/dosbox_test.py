@@ -22,10 +22,11 @@ import sys
 import tempfile
 import time
 
-GUARD_SECONDS = 300
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import readme_examples  # noqa: E402  (found beside this folder)
+import dosbox_runner  # noqa: E402
+from dosbox_runner import GUARD_SECONDS, dos_text, dosbox_environment, end_group, start_dosbox, start_group  # noqa: E402
 failures = []
 
 
@@ -34,10 +35,6 @@ def check(condition, what):
         failures.append(what)
         print("FAIL:", what)
     return condition
-
-
-def dos_text(lines):
-    return "".join(line + "\r\n" for line in lines).encode("ascii")
 
 
 def status_ladder():
@@ -50,27 +47,6 @@ def status_ladder():
         lines += [":S%d" % n, "ECHO %d>%%1" % n, "GOTO END"]
     lines.append(":END")
     return dos_text(lines)
-
-
-def dosbox_config(folder, batch):
-    return """[sdl]
-fullscreen=false
-[dosbox]
-machine=svga_s3
-memsize=16
-[cpu]
-core=normal
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "%s"
-c:
-CALL %s
-exit
-""" % (folder, batch)
 
 
 class Linux:
@@ -87,76 +63,34 @@ class Linux:
         return done.stdout.replace(b"\n", b"\r\n"), done.returncode
 
 
-# The process groups this test has started and not yet ended, written down
-# so that whoever runs it can end exactly these if the test itself is cut
-# short.
-GROUPS_FILE = os.environ.get("DIEROLL_DOSBOX_GROUPS")
-live_groups = []
-
-
-def note_groups():
-    if GROUPS_FILE:
-        with open(GROUPS_FILE, "w") as written:
-            written.write("".join("%d\n" % group for group in live_groups))
-
-
-def start_group(command, environment, **options):
-    process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True, **options)
-    live_groups.append(process.pid)
-    note_groups()
-    return process
-
-
-def start_dosbox(folder, batch, environment):
-    config = os.path.join(folder, "..", batch + ".conf")
-    with open(config, "w") as written:
-        written.write(dosbox_config(folder, batch))
-    return start_group(["dosbox", "-conf", config], environment)
-
-
-def end_group(process):
-    if process.poll() is None:
-        os.killpg(process.pid, signal.SIGKILL)
-    process.wait()
-    live_groups.remove(process.pid)
-    note_groups()
-
-
 def run_headless(folder, home, batch, lines, what, **environment_changes):
-    """Writes the batch file and runs it in DOSBox with no window; False
-    when it did not end (DOSBox is ended all the same)."""
-    with open(os.path.join(folder, batch), "wb") as written:
-        written.write(dos_text(lines))
-    environment = dosbox_environment(home)
-    environment.update(SDL_VIDEODRIVER="dummy", **environment_changes)
-    dosbox = start_dosbox(folder, batch, environment)
-    try:
-        dosbox.wait(timeout=GUARD_SECONDS)
-        return True
-    except subprocess.TimeoutExpired:
-        return check(False, "%s: DOSBox did not end, a case hangs" % what)
-    finally:
-        end_group(dosbox)
-
-
-def dosbox_environment(home):
-    # DOSBox takes its clock from local time: UTC, as the program assumes.
-    return dict(os.environ, HOME=home, TZ="UTC", SDL_AUDIODRIVER="dummy")
+    """Runs the batch file in DOSBox with no window; False when it did not
+    end (DOSBox is ended all the same)."""
+    return check(dosbox_runner.run_headless(folder, home, batch, lines, **environment_changes),
+                 "%s: DOSBox did not end, a case hangs" % what)
 
 
 # ---- the headless batch ----
 
 def table_cases():
     """The command lines every system runs, and the status each ends with at
-    a clock of 1 second: [(arguments, status)]."""
+    a clock of 1 second: [(arguments, status)]. A field in double quotes is
+    one argument, spaces and all; "" is an empty one."""
     rows = []
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "command_line_cases.txt")) as table:
         for line in table:
-            fields = line.split()
-            if fields and fields[0].isdigit():
-                rows.append((fields[1:], int(fields[0])))
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = re.findall(r'"([^"]*)"|(\S+)', line)
+            fields = [plain or quoted for quoted, plain in fields]
+            rows.append((fields[2:], int(fields[0])))
     return rows
+
+
+def dos_command_tail(arguments):
+    """The arguments as DOS's command tail gives them, quoted where a space
+    or an empty argument needs it, as the program splits them again."""
+    return " ".join('"%s"' % a if a == "" or " " in a else a for a in arguments)
 
 
 # Beside the table: more shapes of output, byte for byte.
@@ -178,7 +112,7 @@ def headless(folder, home, linux):
     table = table_cases()
     # Input from NUL: a case that ends with a pause must not wait for DOSBox's keyboard.
     for arguments in [arguments for arguments, _ in table] + ROLL_CASES:
-        cases.append((r"C:\DIEROLL.COM", arguments, " ".join(arguments + ["<", "NUL"])))
+        cases.append((r"C:\DIEROLL.COM", arguments, dos_command_tail(arguments) + " < NUL"))
     for source, contents in PAUSE_CASES:
         if contents is not None:
             with open(os.path.join(folder, source), "wb") as written:

@@ -40,7 +40,12 @@ bool start_windows(const std::string& start_path, const std::vector<std::string>
     startup.hStdOutput = output;
     startup.hStdError = output;
     std::string command = start_path;
-    for (const std::string& argument : arguments) command += " " + argument;
+    // An empty argument, or one with a space, goes in quotes, which the C
+    // runtime's argument splitting takes off again.
+    for (const std::string& argument : arguments) {
+        bool quoted = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
+        command += quoted ? " \"" + argument + "\"" : " " + argument;
+    }
     return CreateProcessA(DIEROLL_WINDOWS_BINARY, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                           &process) != 0;
 }
@@ -115,10 +120,14 @@ TEST(WindowsProgram, ReportsMatchTheFormatStrings) {
     }
 }
 
-TEST(WindowsProgram, EndsWithTheStatusOfEveryRowOfTheTable) {
+TEST(WindowsProgram, EndsEveryRowOfTheTableAsItSays) {
     for (const command_line_case& c : command_line_cases()) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        EXPECT_EQ(run_windows(start_path, c.arguments).exit_code, static_cast<DWORD>(c.status));
+        windows_outcome outcome = run_windows(start_path, c.arguments);
+        EXPECT_EQ(outcome.exit_code, static_cast<DWORD>(c.status));
+        if (c.shows_usage) {
+            EXPECT_EQ(outcome.output, with_crlf(expected_usage("DIEROLL.EXE", "DIEROLL")));
+        }
     }
 }
 

@@ -9,12 +9,11 @@ usage: package_test.py <DIEROLL.ZIP> <version> <scratch folder>
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import zipfile
 
-GUARD_SECONDS = 300
+from dosbox_runner import run_headless
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author", "Maintained-by",
               "Platforms", "Copying-policy"]
 failures = []
@@ -64,22 +63,8 @@ def main():
     try:
         drive = os.path.join(folder, "C")
         archive.extractall(drive)
-        batch = "@ECHO OFF\r\nBIN\\DIEROLL 3d6 > ROLL.TXT\r\nTYPE DOC\\DIEROLL\\DIEROLL.TXT > TYPED.TXT\r\n"
-        with open(os.path.join(drive, "USE.BAT"), "w", newline="") as written:
-            written.write(batch)
-        config = os.path.join(folder, "use.conf")
-        with open(config, "w") as written:
-            written.write("[sdl]\nfullscreen=false\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n"
-                          "[autoexec]\nmount c \"%s\"\nc:\nCALL USE.BAT\nexit\n" % drive)
-        environment = dict(os.environ, HOME=folder, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        dosbox = subprocess.Popen(["dosbox", "-conf", config], env=environment, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        try:
-            dosbox.wait(timeout=GUARD_SECONDS)
-        except subprocess.TimeoutExpired:
-            os.killpg(dosbox.pid, 9)
-            dosbox.wait()
-            check(False, "DOSBox did not end")
+        batch = ["@ECHO OFF", "BIN\\DIEROLL 3d6 > ROLL.TXT", "TYPE DOC\\DIEROLL\\DIEROLL.TXT > TYPED.TXT"]
+        check(run_headless(drive, folder, "USE.BAT", batch), "DOSBox did not end")
         try:
             with open(os.path.join(drive, "ROLL.TXT"), "rb") as read:
                 rolled = read.read()

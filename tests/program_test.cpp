@@ -18,32 +18,6 @@ namespace {
 
 const std::string name = "dieroll";
 
-TEST(Program, ShowsTheUsageScreenForEveryRefusal) {
-    const std::vector<std::vector<std::string>> refused = {
-        {},
-        {"1234567890123456789"},
-        {"0000001000d1000+100"},  // 19 characters that would parse
-        {"3d6", "0"},
-        {"3d6", "nope"},
-        {"3d6", "65536"},
-        {"3d6", "65546"},
-        {"3d6", "32768"},
-        {"2d"},
-        {"3d6/0"},
-        {"2d6+1001"},
-        {"1d4294967302"},  // wraps to 6 in 32 bits
-        {"2147483648d6"},
-        {"3d6x2y"},
-    };
-    for (const auto& arguments : refused) {
-        SCOPED_TRACE(::testing::PrintToString(arguments));
-        process_outcome outcome = run_dieroll(arguments);
-        EXPECT_EQ(outcome.output, expected_usage(name, name));
-        EXPECT_EQ(outcome.exit_status, 255);
-        EXPECT_EQ(outcome.errors, "");
-    }
-}
-
 TEST(Program, RollsWithTheClockAsSeed) {
     process_outcome outcome = run_dieroll({"3d6"}, 1);
     EXPECT_EQ(outcome.output, expected_banner(name) + "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
@@ -76,11 +50,28 @@ TEST(Program, ReportsEveryRollAsTheFormatStringsGive) {
     }
 }
 
-TEST(Program, EndsWithTheStatusOfEveryRowOfTheTable) {
+// The longest expression with the most dice, through the output buffer
+// thousands of times: every continuation faces line keeps room for the
+// result line that may follow it, wherever the buffer's end falls.
+TEST(Program, LongestExpressionWithMostDiceCyclesTheBufferByteForByte) {
+    const std::string expression = "0001000d0001000+01";
+    process_outcome outcome = run_dieroll({expression, "32767"}, 1);
+    reference_outcome expected = reference_rolls({1000, 1000, '+', 1, 32767}, 1, expression);
+    EXPECT_EQ(outcome.end_signal, 0) << strsignal(outcome.end_signal);
+    EXPECT_EQ(outcome.output.size(), expected_banner(name).size() + expected.text.size());
+    EXPECT_TRUE(outcome.output == expected_banner(name) + expected.text) << "the bytes differ from the reference";
+    EXPECT_EQ(outcome.exit_status, expected.last_result & 0xFF);
+    EXPECT_EQ(outcome.errors, "");
+}
+
+TEST(Program, EndsEveryRowOfTheTableAsItSays) {
     for (const command_line_case& c : command_line_cases()) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         process_outcome outcome = run_dieroll(c.arguments, 1);
         EXPECT_EQ(outcome.exit_status, c.status);
+        if (c.shows_usage) {
+            EXPECT_EQ(outcome.output, expected_usage(name, name));
+        }
         EXPECT_EQ(outcome.errors, "");
     }
 }

@@ -1,7 +1,9 @@
 // The built program, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +174,56 @@ TEST(Program, PromptReachesAPipeBeforeThePauseReads) {
     waitpid(child, &status, 0);
     reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 40}, 1, "1d6");
     EXPECT_EQ(output, expected_banner(name) + expected.text);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (expected.last_result & 0xFF));
+}
+
+// Input that has ended stays ended: a file that grows after a pause found
+// its end (a log being written, say) must not have its new bytes taken by
+// later pauses, which would take them from whoever reads the file next.
+TEST(Program, InputThatHasEndedIsNeverReadAgain) {
+    char path[] = "/tmp/dieroll-growing-XXXXXX";
+    int input = mkstemp(path);
+    ASSERT_GE(input, 0);
+    int from_program[2];
+    ASSERT_EQ(pipe(from_program), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(input, STDIN_FILENO);
+        dup2(from_program[1], STDOUT_FILENO);
+        for (int fd : {input, from_program[0], from_program[1]}) close(fd);
+        for (const std::string& entry : fixed_clock(1)) putenv(strdup(entry.c_str()));
+        std::string program = program_path();
+        execl(program.c_str(), program.c_str(), "1d6", "30000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(from_program[1]);
+    // The first pause finds the file empty. The file grows only once the
+    // unread pipe holds more than the output up to that pause and a whole
+    // buffer after it, which the program cannot get beyond before the end
+    // of its run (a megabyte) while nobody reads.
+    const int past_the_first_pause = fcntl(from_program[0], F_GETPIPE_SZ) / 2 + 1;
+    const std::time_t deadline = std::time(nullptr) + 60;  // only a guard against a hang
+    for (int waiting = 0; waiting < past_the_first_pause && std::time(nullptr) < deadline;) {
+        ASSERT_EQ(ioctl(from_program[0], FIONREAD, &waiting), 0);
+        usleep(1000);
+    }
+    int appender = open(path, O_WRONLY | O_APPEND);
+    ASSERT_GE(appender, 0);
+    ASSERT_EQ(write(appender, "keys for someone else", 21), 21);
+    close(appender);
+    std::string output;
+    char chunk[65536];
+    for (ssize_t count; (count = read(from_program[0], chunk, sizeof chunk)) > 0;) {
+        output.append(chunk, static_cast<std::size_t>(count));
+    }
+    close(from_program[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(lseek(input, 0, SEEK_CUR), 0) << "bytes taken from input that had already ended";
+    close(input);
+    unlink(path);
+    reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30000}, 1, "1d6");
+    EXPECT_TRUE(output == expected_banner(name) + expected.text) << "the bytes differ from the reference";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (expected.last_result & 0xFF));
 }
 

@@ -4,7 +4,8 @@ one. An arrow key, which the console sends as two codes, ends one pause and
 not two; the key is not echoed; the program then ends with its roll.
 Ctrl-C at a pause ends the run there, with status 0. With
 the console as input but the output in a file, nobody sees the prompts:
-the program prints them and runs through without a key.
+the program prints them and runs through without a key; with input from
+NUL and the console as output, it runs through too.
 
 usage: console_pause_test.py <wine> <dieroll.exe> <scratch folder> <libfaketime>"""
 import os
@@ -72,6 +73,30 @@ def check_output_elsewhere(wine, program, scratch, faketime):
     print("console input, output in a file: ran through, prompts printed")
 
 
+def check_nul_input(wine, program):
+    """Input from NUL, output on the console: NUL is a device but not a
+    console, so no pause waits; the run goes straight through."""
+    pid, terminal = pty.fork()
+    if pid == 0:
+        windows_path = "Z:" + os.path.abspath(program).replace("/", "\\")
+        os.execvp(wine, [wine, "cmd", "/c", windows_path + " 1d6 30 < NUL"])
+    ended = await_exit(pid, terminal)
+    os.close(terminal)
+    if ended is None:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        print("input from NUL, output on the console: a pause waited")
+        sys.exit(1)
+    status, read = ended
+    shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", read)
+    code = os.waitstatus_to_exitcode(status)
+    if shown.count(b"Pressanykey...") != 3 or b"1d6result30:" not in shown or not 1 <= code <= 6:
+        print("input from NUL, output on the console: not every roll and prompt, or status %d" % code)
+        print(repr(shown[-300:]))
+        sys.exit(1)
+    print("input from NUL, output on the console: ran through, prompts printed, status", code)
+
+
 def check_ctrl_c(wine, program):
     """Ctrl-C at the first of two pauses: the run ends there. (wine's console
     takes the terminal's Ctrl-C itself and ends the program; on Windows the
@@ -105,6 +130,7 @@ def check_ctrl_c(wine, program):
 def main():
     wine, program, scratch, faketime = sys.argv[1:5]
     check_output_elsewhere(wine, program, scratch, faketime)
+    check_nul_input(wine, program)
     check_ctrl_c(wine, program)
     pid, terminal = pty.fork()
     if pid == 0:

@@ -50,8 +50,10 @@ bool start_windows(const std::string& start_path, const std::vector<std::string>
                           &process) != 0;
 }
 
-// Runs it with standard input on NUL.
-windows_outcome run_windows(const std::string& start_path, const std::vector<std::string>& arguments) {
+// Runs it with the given standard input (an inheritable handle), or with
+// NUL when none is given.
+windows_outcome run_windows(const std::string& start_path, const std::vector<std::string>& arguments,
+                            HANDLE input = nullptr) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE read_end = nullptr, write_end = nullptr;
     windows_outcome outcome;
@@ -61,7 +63,7 @@ windows_outcome run_windows(const std::string& start_path, const std::vector<std
                                  OPEN_EXISTING, 0, nullptr);
 
     PROCESS_INFORMATION process{};
-    bool started = start_windows(start_path, arguments, nothing, write_end, process);
+    bool started = start_windows(start_path, arguments, input != nullptr ? input : nothing, write_end, process);
     CloseHandle(write_end);
     if (started) {
         char chunk[4096];
@@ -118,6 +120,29 @@ TEST(WindowsProgram, ReportsMatchTheFormatStrings) {
         EXPECT_EQ(outcome.output, with_crlf(expected_banner("DIEROLL.EXE") + expected.text));
         EXPECT_EQ(outcome.exit_code, static_cast<DWORD>(expected.last_result & 0xFF));
     }
+}
+
+// Each pause takes one byte of a file of keys and no more, so that a batch
+// file can hand the rest of the file to the next command.
+TEST(WindowsProgram, PauseTakesOneByteOfAFileOfKeys) {
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+    ASSERT_NE(GetTempFileNameA(folder, "key", 0, path), 0u);
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE keys = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(keys, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(keys, "abcdefgh", 8, &written, nullptr) && written == 8);
+    SetFilePointer(keys, 0, nullptr, FILE_BEGIN);
+
+    windows_outcome outcome = run_windows(start_path, {"1d6", "30"}, keys);  // three pauses
+    EXPECT_EQ(SetFilePointer(keys, 0, nullptr, FILE_CURRENT), 3u) << "one byte a pause, no more";
+    reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30}, 1, "1d6");
+    EXPECT_EQ(outcome.output, with_crlf(expected_banner("DIEROLL.EXE") + expected.text));
+    CloseHandle(keys);
+    DeleteFileA(path);
 }
 
 TEST(WindowsProgram, EndsEveryRowOfTheTableAsItSays) {

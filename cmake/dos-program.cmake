@@ -22,12 +22,13 @@ if(DIEROLL_BUILD_TESTS)
   dieroll_dos_program(screen_dump SCREEN tests/dos/screen_dump.cpp)
   target_link_libraries(screen_dump PRIVATE dieroll_platform dieroll_warnings)
 
-  # Starts DIEROLL.COM with less than 64 KiB of memory.
-  add_executable(small_memory_loader tests/dos/small_memory_loader.cpp)
-  target_link_options(small_memory_loader PRIVATE -Wl,-T,${dos_link_script})
-  set_target_properties(small_memory_loader PROPERTIES OUTPUT_NAME LOADER SUFFIX .ELF LINK_DEPENDS ${dos_link_script})
-  add_custom_command(TARGET small_memory_loader POST_BUILD
-    COMMAND ${DIEROLL_OBJCOPY} -O binary $<TARGET_FILE:small_memory_loader> ${CMAKE_BINARY_DIR}/LOADER.COM
+  # Starts DIEROLL.COM in exactly the memory it is given, with keys typed
+  # ahead and ESP's upper half set.
+  add_executable(dos_test_loader tests/dos/loader.cpp)
+  target_link_options(dos_test_loader PRIVATE -Wl,-T,${dos_link_script})
+  set_target_properties(dos_test_loader PROPERTIES OUTPUT_NAME LOADER SUFFIX .ELF LINK_DEPENDS ${dos_link_script})
+  add_custom_command(TARGET dos_test_loader POST_BUILD
+    COMMAND ${DIEROLL_OBJCOPY} -O binary $<TARGET_FILE:dos_test_loader> ${CMAKE_BINARY_DIR}/LOADER.COM
     COMMENT "Writing LOADER.COM")
 
   # On a 386 without a maths coprocessor any x87 instruction would stop the

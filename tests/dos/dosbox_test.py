@@ -103,6 +103,15 @@ ROLL_CASES = [
     ["25d6", "5"],  # ends with a pause
 ]
 
+# DIEROLL.COM started by LOADER.COM with ESP's upper half set, in exactly
+# the memory given: 64 KiB runs, 16 bytes less refuses. With the keys
+# E0h, "a" and "b" typed ahead, two pauses take one key each: E0h is a
+# character on DOS, not the first of a key's two codes.
+# The keys' case shows its prompts on the screen, where a key can answer
+# them.
+LOADER_CASES = [("EXACT", "1000 - 3d6"), ("SHORT", "0FFF - 3d6")]
+LOADER_KEYS = "1000 K 1d6 20"
+
 # (case, input file contents or None for NUL): 30 rolls, three pauses.
 PAUSE_CASES = [("KEYS.TXT", b"ab"), ("EMPTY.TXT", b""), ("NUL", None)]
 
@@ -112,34 +121,47 @@ def headless(folder, home, linux):
     table = table_cases()
     # Input from NUL: a case that ends with a pause must not wait for DOSBox's keyboard.
     for arguments in [arguments for arguments, _ in table] + ROLL_CASES:
-        cases.append((r"C:\DIEROLL.COM", arguments, dos_command_tail(arguments) + " < NUL"))
+        cases.append((r"C:\DIEROLL.COM", arguments, "DIEROLL " + dos_command_tail(arguments) + " < NUL"))
     for source, contents in PAUSE_CASES:
         if contents is not None:
             with open(os.path.join(folder, source), "wb") as written:
                 written.write(contents)
-        cases.append((r"C:\DIEROLL.COM", ["1d6", "30"], "1d6 30 < " + source))
+        cases.append((r"C:\DIEROLL.COM", ["1d6", "30"], "DIEROLL 1d6 30 < " + source))
     # The names: from the root, and from a directory with a dot in it.
     os.mkdir(os.path.join(folder, "OLD.BIN"))
     shutil.copy(os.path.join(folder, "DIEROLL.COM"), os.path.join(folder, "OLD.BIN", "DIEROLL.COM"))
     cases.append((r"C:\OLD.BIN\DIEROLL.COM", [], None))
     cases.append((r"C:\OLD.BIN\DIEROLL.COM", ["3d6", "2"], None))
+    # The table once more under DOS 3.30, which puts the start path after
+    # the environment as later versions do, and under another name, which
+    # can only have come from that path.
+    shutil.copy(os.path.join(folder, "DIEROLL.COM"), os.path.join(folder, "ROLL.COM"))
+    cases.append((None, [], "VER SET 3 30"))
+    for arguments, _ in table:
+        cases.append((r"C:\ROLL.COM", arguments, "ROLL " + dos_command_tail(arguments) + " < NUL"))
+    cases.append((None, [], "VER SET 5 0"))
 
-    lines = ["@ECHO OFF",
-             # Started with less than its 64 KiB, it must refuse rather than
-             # write over memory that is not its own.
-             "LOADER > LOADER.TXT", "CALL STATUS.BAT LOADER.ST"]
+    lines = ["@ECHO OFF"]
+    for output, command in LOADER_CASES:
+        lines += ["LOADER %s > %s.TXT" % (command, output), "CALL STATUS.BAT %s.ST" % output]
     for number, (start_path, arguments, given) in enumerate(cases):
-        command = "DIEROLL " + given if given is not None else start_path + " " + " ".join(arguments)
+        if start_path is None:  # a command of DOS's own
+            lines.append(given)
+            continue
+        command = given if given is not None else start_path + " " + " ".join(arguments)
         command = command.replace("%", "%%")  # a batch file reads % as the start of a variable
         lines += ["%s > OUT%02d.TXT" % (command.strip(), number), "CALL STATUS.BAT ST%02d.TXT" % number]
+    lines += ["CLS", "LOADER " + LOADER_KEYS, "CALL STATUS.BAT KEYS.ST", "SCREEN > KEYS.TXT"]
     first_second = int(time.time())
     run_headless(folder, home, "HEADLESS.BAT", lines, "the headless batch")
     last_second = int(time.time()) + 1
     # DOS counts time in 55 ms ticks and may show the second before.
     seconds = range(first_second - 1, last_second + 1)
-    print("headless DOSBox run: %d cases in %d s" % (len(cases), last_second - first_second))
+    print("headless DOSBox run: %d cases in %d s" % (len([c for c in cases if c[0]]), last_second - first_second))
 
     for number, (start_path, arguments, given) in enumerate(cases):
+        if start_path is None:
+            continue
         name = "%s %s" % (start_path, " ".join(arguments))
         try:
             with open(os.path.join(folder, "OUT%02d.TXT" % number), "rb") as read:
@@ -157,15 +179,32 @@ def headless(folder, home, linux):
               "  got      %r\n  expected %r" % (name, output[-160:], expected[-160:]))
         check(status == expected_status, "%s: status %d, expected %d" % (name, status, expected_status))
 
+    loader_outcomes = {}
+    for output, command in LOADER_CASES:
+        try:
+            with open(os.path.join(folder, output + ".TXT"), "rb") as read:
+                printed = read.read()
+            with open(os.path.join(folder, output + ".ST"), "rb") as read:
+                loader_outcomes[output] = printed, int(read.read().strip())
+        except (OSError, ValueError):
+            loader_outcomes[output] = b"", -1
+    printed, status = loader_outcomes["SHORT"]
+    check(printed == b"Not enough memory to run this program.\r\n" and status == 255,
+          "started 16 bytes short of 64 KiB: %r, status %d" % (printed, status))
+    printed, status = loader_outcomes["EXACT"]
+    check((printed, status) in [linux.run(r"C:\DIEROLL.COM", ["3d6"], second) for second in seconds],
+          "started in exactly 64 KiB, ESP's upper half set: the output differs from the Linux build's at every "
+          "second\n  got %r, status %d" % (printed[-200:], status))
     try:
-        with open(os.path.join(folder, "LOADER.TXT"), "rb") as read:
-            refused = read.read()
-        with open(os.path.join(folder, "LOADER.ST"), "rb") as read:
-            status = read.read().strip()
-    except OSError:
-        refused, status = b"", b""
-    check(refused == b"Not enough memory to run this program.\r\n" and status == b"255",
-          "started in less than 64 KiB: %r, status %r" % (refused, status))
+        with open(os.path.join(folder, "KEYS.TXT"), "rb") as read:
+            screen = read.read().decode("ascii", "replace").split("\r\n")[:25]
+        with open(os.path.join(folder, "KEYS.ST"), "rb") as read:
+            status = int(read.read().strip())
+    except (OSError, ValueError):
+        screen, status = [], -1
+    expected = [linux.run(r"C:\DIEROLL.COM", ["1d6", "20"], second) for second in seconds]
+    check(any(render(text + b"LEFT:b\r\n") == screen and status == code for text, code in expected),
+          "keys E0h, a, b typed ahead of two pauses: not one key a pause with b left over\n" + "\n".join(screen[-4:]))
 
     # The table's statuses are those of a clock at 1 second, where DOS's
     # clock cannot be: the Linux build, which DOS has just matched, must
@@ -176,7 +215,7 @@ def headless(folder, home, linux):
               % (" ".join(arguments), linux_status, status))
     by_given = {given: number for number, (_, _, given) in enumerate(cases)}
     for source, _ in PAUSE_CASES:
-        with open(os.path.join(folder, "OUT%02d.TXT" % by_given["1d6 30 < " + source]), "rb") as read:
+        with open(os.path.join(folder, "OUT%02d.TXT" % by_given["DIEROLL 1d6 30 < " + source]), "rb") as read:
             output = read.read()
         check(output.count(b"Press any key...") == 3 and b"1d6 result 30: " in output,
               "input from %s: not every roll and pause printed" % source)

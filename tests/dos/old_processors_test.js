@@ -125,8 +125,13 @@ async function main() {
     const problems = [];
     if (!finished) problems.push("did not end: the machine hung");
     if (!console.includes(`CPU ${named}\r\n`)) problems.push(`the probe did not find a ${named}`);
+    // Everything the program printed: from its command line to the next
+    // prompt, less the empty line DOS puts before that prompt.
+    const command = "C:\\>DIEROLL 3d6 2\r\n";
+    const after = console.includes(command) ? console.slice(console.indexOf(command) + command.length) : "";
+    const printed = after.slice(0, after.indexOf("C:\\>")).replace(/(\r\n)+$/, "\r\n");
     if (cputype !== "386") {
-      if (!console.includes("C:\\>DIEROLL 3d6 2\r\n" + refusal)) problems.push("no refusal line");
+      if (printed !== refusal) problems.push(`printed ${JSON.stringify(printed)}, not the refusal line alone`);
       if (!console.includes("STATUS 255\r\n")) problems.push("status not 255");
       if (console.includes("Rolling:")) problems.push("rolled on a processor that cannot run it");
     } else {

@@ -124,6 +124,47 @@ TEST(DosCalendar, DaysSince1970AgreeWithTheCLibrary) {
     }
 }
 
+// The clock read over fake services, whose date may turn between the date
+// read and the time read: the seconds are those of one moment, never the
+// new day's time on the old date.
+TEST(DosCalendar, AClockReadAcrossMidnightTakesTheNewDay) {
+    struct clock_case {
+        const char* what;
+        std::vector<dos_date> dates;  // given in turn
+        std::vector<dos_time> times;
+        long long expected;
+    };
+    auto date = [](int year, int month, int day) {
+        return dos_date{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month << 8 | day)};
+    };
+    auto time = [](int hours, int minutes, int seconds) {
+        return dos_time{static_cast<std::uint16_t>(hours << 8 | minutes), static_cast<std::uint16_t>(seconds << 8)};
+    };
+    const long long day_of_2026_12_24 = days_since_1970(2026, 12, 24) * 86400LL;
+    const clock_case cases[] = {
+        {"a moment in the day", {date(2026, 12, 24), date(2026, 12, 24)}, {time(13, 45, 7)},
+         day_of_2026_12_24 + 13 * 3600 + 45 * 60 + 7},
+        {"the day turns within a month",
+         {date(2026, 12, 24), date(2026, 12, 25)},
+         {time(0, 0, 0), time(0, 0, 1)},
+         day_of_2026_12_24 + 86400 + 1},
+        {"the day turns at the end of a month",
+         {date(2026, 11, 30), date(2026, 12, 1)},
+         {time(0, 0, 0), time(0, 0, 0)},
+         days_since_1970(2026, 12, 1) * 86400LL},
+        {"the year turns", {date(2026, 12, 31), date(2027, 1, 1)}, {time(0, 0, 0), time(0, 0, 2)},
+         days_since_1970(2027, 1, 1) * 86400LL + 2},
+    };
+    for (const clock_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t dates_read = 0, times_read = 0;
+        long long seconds = seconds_from_dos_clock(
+            [&] { return c.dates[std::min(dates_read++, c.dates.size() - 1)]; },
+            [&] { return c.times[std::min(times_read++, c.times.size() - 1)]; });
+        EXPECT_EQ(seconds, c.expected);
+    }
+}
+
 // An environment block as DOS lays it out, read through the same walk as
 // the program's.
 std::string start_path_of(const std::string& block) {
@@ -157,6 +198,14 @@ TEST(DosEnvironment, FindsTheStartPathAfterTheStrings) {
     }
     std::string long_path(300, 'p');
     EXPECT_EQ(start_path_of("\0\1\0"s + long_path + "\0"s), std::string(255, 'p')) << "kept within its room";
+}
+
+// A full disk: DOS writes fewer bytes than asked and reports no error.
+TEST(DosTextMode, AShortWriteIsAFailedWrite) {
+    EXPECT_TRUE(dos_write_complete(false, 1024, 1024));
+    EXPECT_FALSE(dos_write_complete(false, 512, 1024)) << "a short write counted as written";
+    EXPECT_FALSE(dos_write_complete(false, 0, 1024));
+    EXPECT_FALSE(dos_write_complete(true, 1024, 1024));
 }
 
 TEST(DosTextMode, EveryLineFeedTakesACarriageReturnAtEveryBlockEdge) {

@@ -30,8 +30,7 @@ bool is_console(std::uint16_t handle, std::uint16_t console_bit) {
     return !failed && (information & is_device) != 0 && (information & console_bit) != 0;
 }
 
-// Function 40h; false unless every byte was written (a full disk writes
-// fewer).
+// Function 40h; false unless every byte was written.
 bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count) {
     std::uint16_t written;
     bool failed;
@@ -39,7 +38,7 @@ bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count) 
                  : "=a"(written), "=@ccc"(failed)
                  : "a"(std::uint16_t{0x4000}), "b"(handle), "c"(count), "d"(near_offset(bytes))
                  : "memory");
-    return !failed && written == count;
+    return dos_write_complete(failed, written, count);
 }
 
 // Function 08h: one code from the console, no echo.
@@ -61,11 +60,7 @@ bool read_input_byte() {
     return !failed && count == 1;
 }
 
-struct dos_date {
-    std::uint16_t year;
-    std::uint16_t month_and_day;
-};
-
+// Function 2Ah.
 dos_date read_date() {
     std::uint16_t ax = 0x2A00;
     dos_date date;
@@ -73,10 +68,12 @@ dos_date read_date() {
     return date;
 }
 
-// Hours and minutes in CX, seconds in DH (hundredths in DL are not used).
-void read_time(std::uint16_t& hours_minutes, std::uint16_t& seconds_hundredths) {
+// Function 2Ch.
+dos_time read_time() {
     std::uint16_t ax = 0x2C00;
-    asm volatile("int $0x21" : "+a"(ax), "=c"(hours_minutes), "=d"(seconds_hundredths));
+    dos_time time;
+    asm volatile("int $0x21" : "+a"(ax), "=c"(time.hours_minutes), "=d"(time.seconds_hundredths));
+    return time;
 }
 
 }  // namespace
@@ -113,19 +110,7 @@ key_wait wait_for_key() {
 
 // DOS keeps local time and no time zone; it is taken as UTC.
 long long calendar_seconds() {
-    dos_date date = read_date();
-    std::uint16_t hours_minutes;
-    std::uint16_t seconds_hundredths;
-    read_time(hours_minutes, seconds_hundredths);
-    // Midnight between the two reads: take the time again on the new date.
-    dos_date after = read_date();
-    if (after.year != date.year || after.month_and_day != date.month_and_day) {
-        date = after;
-        read_time(hours_minutes, seconds_hundredths);
-    }
-    long days = days_since_1970(date.year, date.month_and_day >> 8, date.month_and_day & 0xFF);
-    long seconds_of_day = (hours_minutes >> 8) * 3600L + (hours_minutes & 0xFF) * 60L + (seconds_hundredths >> 8);
-    return static_cast<long long>(days) * 86400 + seconds_of_day;
+    return seconds_from_dos_clock(read_date, read_time);
 }
 
 // Function 4Ch, with the status in AL.

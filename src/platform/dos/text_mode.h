@@ -7,6 +7,14 @@
 
 constexpr std::size_t text_mode_block = 1024;
 
+// Whether a write of `requested` bytes through function 40h worked: no
+// error (carry clear) and every byte written. A short write with no error
+// is how DOS says the disk is full, and it counts as a failure, so that
+// output nobody can read is not taken as working.
+constexpr bool dos_write_complete(bool carry, std::uint16_t written, std::uint16_t requested) {
+    return !carry && written == requested;
+}
+
 // Writes the bytes, converted, in blocks of at most text_mode_block through
 // `write_block(bytes, count)`, which gives false when the write failed.
 template <typename WriteBlock>

@@ -50,12 +50,20 @@ def main():
     check(re.fullmatch(r"\d{4}-\d{2}-\d{2}", fields.get("Entered-date", "").strip()) is not None,
           "the LSM's date is not a date")
 
+    # Every text file, as DOS's TYPE shows it: CR LF line ends (a bare LF is
+    # a staircase), no overstrikes, within 79 columns of an 80-column screen.
+    longest = 0
+    for name in names:
+        if name.endswith("/") or name.endswith(".COM"):
+            continue
+        text = archive.read(name)
+        check(text.count(b"\n") == text.count(b"\r\n") and text.count(b"\r") == text.count(b"\r\n"),
+              "%s: the line ends are not CR LF" % name)
+        check(b"\x08" not in text, "%s has overstrikes" % name)
+        widest = max(len(line) for line in text.split(b"\r\n"))
+        check(widest <= 79, "%s: a line of %d columns" % (name, widest))
+        longest = max(longest, widest)
     manual = archive.read("DOC/DIEROLL/DIEROLL.TXT")
-    check(b"\x08" not in manual, "the manual has overstrikes")
-    check(manual.count(b"\n") == manual.count(b"\r\n") and manual.count(b"\r") == manual.count(b"\r\n"),
-          "the manual's line ends are not CR LF")
-    longest = max(len(line) for line in manual.split(b"\r\n"))
-    check(longest <= 79, "a manual line of %d columns" % longest)
     check(b"roll dice for tabletop role-playing games" in manual, "the manual's text is not there")
 
     # Unpacked as a user would, and used in DOS.
@@ -80,7 +88,7 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
     if failures:
         sys.exit(1)
-    print("%s: %d files, 8.3 names, LSM of version %s, a manual of %d columns at most; rolls and shows in DOS"
+    print("%s: %d files, 8.3 names, LSM of version %s, CR LF text of %d columns at most; rolls and shows in DOS"
           % (package, len(names), version, longest))
 
 

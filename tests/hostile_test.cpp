@@ -104,7 +104,7 @@ TEST(Hostile, ReaderThatQuitsWithSigpipeIgnoredNeverLeavesItWaiting) {
 }
 
 TEST(Hostile, NonBlockingOutputLosesNothing) {
-    // Far more than a pipe holds, so the program outruns its reader.
+    // Every write partial, and many that find the pipe full.
     process_setup setup = setup_for({"1000d1000", "200"});
     setup.output_mode = output_kind::nonblocking;
     process_outcome outcome = run_program(setup);

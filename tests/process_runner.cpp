@@ -108,6 +108,9 @@ process_outcome run_program(const process_setup& setup) {
                 dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
                 break;
             case output_kind::nonblocking:
+                // A pipe of one page: every write of a buffer's worth is
+                // partial, whatever the reader does.
+                fcntl(out_pipe[1], F_SETPIPE_SZ, 4096);
                 dup2(out_pipe[1], STDOUT_FILENO);
                 fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
                 break;

@@ -27,7 +27,7 @@ enum class output_kind {
     closed,        // no standard output at all
     dev_full,      // every write fails with ENOSPC
     reader_quits,  // a pipe whose reader stops after `read_limit` bytes
-    nonblocking,   // a pipe the parent left in non-blocking mode
+    nonblocking,   // a pipe of one page the parent left in non-blocking mode
 };
 
 struct process_setup {

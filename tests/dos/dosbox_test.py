@@ -246,14 +246,64 @@ def fixed_date(folder, home, linux):
 
 # ---- the README's DOS batch example ----
 
+def attack_branch(result):
+    return b"critical" if result >= 20 else b"hit" if result >= 15 else b"miss"
+
+
+def model_attack(second):
+    """1d20+5 at a clock, by the random source's own rule; only to find
+    candidate clocks, each then confirmed by the Linux build."""
+    state = (second & 0xFFFF) * 22695477 + 1 & 0xFFFFFFFF
+    return (state >> 16 & 0x7FFF) % 20 + 1 + 5
+
+
+def clocks_for(branch, count=5):
+    """The first seconds from FIXED_DATE whose 1d20+5 takes the branch."""
+    second = calendar.timegm(time.strptime(FIXED_DATE, "%Y-%m-%d %H:%M:%S"))
+    found = []
+    while len(found) < count:
+        second += 1
+        if attack_branch(model_attack(second)) == branch:
+            found.append(second)
+    return found
+
+
 def readme_batch(folder, home, linux):
     script = readme_examples.example(README, "dos-batch")
     with open(os.path.join(folder, "EXAMPLE.BAT"), "wb") as written:
         written.write(dos_text(script.rstrip("\n").split("\n")))
+    # Each branch in turn, with DOSBox's clock started at a second whose roll
+    # takes it. DOS may read the second after it, or the one before (its
+    # clock counts 55 ms ticks from when DOSBox started), and roll for
+    # another branch: then the next such second, a few times at most.
+    for intended in (b"miss", b"hit", b"critical"):
+        taken = False
+        for second in clocks_for(intended):
+            outcome = run_readme_batch(folder, home, linux, second)
+            if outcome is None:
+                return
+            result, said, digit = outcome
+            branch = attack_branch(result)
+            check(said == [branch], "the README's DOS batch example said %r for a roll of %d" % (said, result))
+            if branch == intended:
+                print("README's DOS batch example: %s for %d, a last digit of %s" % (branch.decode(), result, digit))
+                taken = True
+                break
+        check(taken, "the README's DOS batch example never rolled for its %s branch" % intended.decode())
+
+
+def run_readme_batch(folder, home, linux, second):
+    """Runs the example from a given clock; gives the attack's result, what
+    the batch said and the last digit, or None when it wrote nothing."""
+    for name in ("ATTACK.TXT", "DIGIT.TXT", "SAID.TXT"):
+        if os.path.exists(os.path.join(folder, name)):
+            os.remove(os.path.join(folder, name))
     # DOSBox does not redirect what a batch file echoes: the example runs on
     # a clear screen, and the screen is read after it.
     run_headless(folder, home, "README.BAT", ["@ECHO OFF", "CLS", "CALL EXAMPLE.BAT", "SCREEN > SAID.TXT"],
-                 "the README's DOS batch example")
+                 "the README's DOS batch example", LD_PRELOAD=linux.faketime,
+                 FAKETIME="@" + time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)),
+                 FAKETIME_DONT_FAKE_MONOTONIC="1")
     try:
         contents = {}
         for name in ("ATTACK.TXT", "DIGIT.TXT", "SAID.TXT"):
@@ -261,19 +311,15 @@ def readme_batch(folder, home, linux):
                 contents[name] = read.read()
     except OSError as error:
         check(False, "the README's DOS batch example wrote no %s" % error.filename)
-        return
+        return None
     attack = re.search(rb"\n1d20\+5 result  1: (\d+)\r\n\r$", contents["ATTACK.TXT"])
     digit = re.search(rb"\n1d100%10 result  1: (\d)\r\n\r$", contents["DIGIT.TXT"])
     if not check(attack is not None and digit is not None,
                  "the README's DOS batch example did not roll 1d20+5 and 1d100%%10: %r %r"
                  % (contents["ATTACK.TXT"][-40:], contents["DIGIT.TXT"][-40:])):
-        return
-    result = int(attack.group(1))
-    branch = b"critical" if result >= 20 else b"hit" if result >= 15 else b"miss"
+        return None
     said = [line.strip() for line in contents["SAID.TXT"].split(b"\r\n") if line.strip()]
-    check(said == [branch], "the README's DOS batch example said %r for a roll of %d" % (said, result))
-    print("README's DOS batch example: %s for %d, a last digit of %s"
-          % (branch.decode(), result, digit.group(1).decode()))
+    return int(attack.group(1)), said, digit.group(1).decode()
 
 
 # ---- the keyboard, in a virtual X display ----

@@ -120,8 +120,10 @@ void show_usage(const program_name& name) {
 
 void run_dieroll(int argc, const char* const* argv) {
     start_output();
-    // A process may be started with no arguments at all, not even its path.
-    const program_name name = find_program_name(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    // A process may be started with no arguments at all, or with an empty
+    // start path: then it goes by its own name rather than by none.
+    const bool has_start_path = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0';
+    const program_name name = find_program_name(has_start_path ? argv[0] : own_program_name);
     if (argc < 2) {
         show_usage(name);
     }

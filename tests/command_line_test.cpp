@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
 #include "command_line.h"
 #include "command_line_cases.h"
 #include "expected_screens.h"
@@ -100,9 +101,10 @@ TEST_F(RunTest, UsageScreenShowsTheShortNameOnlyOnTheSyntaxLine) {
     EXPECT_EQ(outcome.status, 255);
 }
 
-TEST_F(RunTest, NoArgumentVectorAtAllIsAnEmptyStartPath) {
+TEST_F(RunTest, WithoutAStartPathTheProgramGoesByItsOwnName) {
+    EXPECT_EQ(fake::run_with_start_path({""}).output, expected_usage(own_program_name, "dieroll"));
     fake::run_outcome outcome = fake::run_with_start_path({});
-    EXPECT_EQ(outcome.output, expected_usage("", ""));
+    EXPECT_EQ(outcome.output, expected_usage(own_program_name, "dieroll"));
     EXPECT_EQ(outcome.status, 255);
 }
 

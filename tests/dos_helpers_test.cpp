@@ -142,7 +142,9 @@ TEST(DosCalendar, AClockReadAcrossMidnightTakesTheNewDay) {
     };
     const long long day_of_2026_12_24 = days_since_1970(2026, 12, 24) * 86400LL;
     const clock_case cases[] = {
-        {"a moment in the day", {date(2026, 12, 24), date(2026, 12, 24)}, {time(13, 45, 7)},
+        {"a moment in the day",
+         {date(2026, 12, 24), date(2026, 12, 24)},
+         {time(13, 45, 7)},
          day_of_2026_12_24 + 13 * 3600 + 45 * 60 + 7},
         {"the day turns within a month",
          {date(2026, 12, 24), date(2026, 12, 25)},
@@ -152,15 +154,16 @@ TEST(DosCalendar, AClockReadAcrossMidnightTakesTheNewDay) {
          {date(2026, 11, 30), date(2026, 12, 1)},
          {time(0, 0, 0), time(0, 0, 0)},
          days_since_1970(2026, 12, 1) * 86400LL},
-        {"the year turns", {date(2026, 12, 31), date(2027, 1, 1)}, {time(0, 0, 0), time(0, 0, 2)},
+        {"the year turns",
+         {date(2026, 12, 31), date(2027, 1, 1)},
+         {time(0, 0, 0), time(0, 0, 2)},
          days_since_1970(2027, 1, 1) * 86400LL + 2},
     };
     for (const clock_case& c : cases) {
         SCOPED_TRACE(c.what);
         std::size_t dates_read = 0, times_read = 0;
-        long long seconds = seconds_from_dos_clock(
-            [&] { return c.dates[std::min(dates_read++, c.dates.size() - 1)]; },
-            [&] { return c.times[std::min(times_read++, c.times.size() - 1)]; });
+        long long seconds = seconds_from_dos_clock([&] { return c.dates[std::min(dates_read++, c.dates.size() - 1)]; },
+                                                   [&] { return c.times[std::min(times_read++, c.times.size() - 1)]; });
         EXPECT_EQ(seconds, c.expected);
     }
 }

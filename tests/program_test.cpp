@@ -94,12 +94,13 @@ TEST(Program, TakesItsNamesFromTheStartPath) {
     setup.argv = {"C:\\OLD.BIN\\PROG.EXE", "3d6"};
     EXPECT_EQ(run_program(setup).output, expected_banner("PROG.EXE") + "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
 
+    // Started with an empty argv[0], or with no argv at all: its own name.
     setup.argv = {"", "3d6", "-5"};
-    EXPECT_EQ(run_program(setup).output, expected_banner(""));
+    EXPECT_EQ(run_program(setup).output, expected_banner(name));
 
     setup.argv = {};  // argc 0
     outcome = run_program(setup);
-    EXPECT_EQ(outcome.output, expected_usage("", ""));
+    EXPECT_EQ(outcome.output, expected_usage(name, name));
     EXPECT_EQ(outcome.exit_status, 255);
 }
 

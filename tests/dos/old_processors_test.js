@@ -2,7 +2,7 @@
 // DIEROLL.COM on the processors of the first PCs, in DOSBox-X (the npm
 // package "emulators", run headless under node): on an 8086, an 80186 and a
 // 286 it must print its one line and end with status 255, not hang; on a
-// 386 it rolls.
+// 386 it rolls, under DOS 5 and under DOS 2, which gives it no start path.
 //
 // A misspelt processor type would silently give a 386, so each run first
 // starts PROBE.COM, a few bytes written here, which names the processor it
@@ -69,11 +69,13 @@ function probeProgram() {
   return new Uint8Array(code);
 }
 
-function config(cputype) {
+function config(cputype, dosVersion) {
   return `[cpu]
 cputype=${cputype}
 core=normal
 cycles=10000
+[dos]
+ver=${dosVersion}
 [autoexec]
 mount c .
 c:
@@ -85,13 +87,13 @@ ECHO ${END_MARK}
 `;
 }
 
-async function run(emulators, program, cputype) {
+async function run(emulators, program, cputype, dosVersion) {
   // A fresh array for each file: a small Node Buffer shares its memory with
   // others, which the emulator would take whole.
   const ci = await emulators.dosboxXNode([
     { path: "DIEROLL.COM", contents: new Uint8Array(program) },
     { path: "PROBE.COM", contents: probeProgram() },
-    { dosboxConf: config(cputype), jsdosConf: { version: "8" } },
+    { dosboxConf: config(cputype, dosVersion), jsdosConf: { version: "8" } },
   ]);
   let console = "";
   const ended = new Promise((resolve) => {
@@ -120,8 +122,12 @@ async function main() {
   const program = fs.readFileSync(programPath);
   const refusal = "This program needs a 386 or later processor.\r\n";
   const failures = [];
-  for (const [cputype, named] of [["8086", "8086"], ["80186", "80186"], ["286", "286"], ["386", "386"]]) {
-    const { finished, console } = await run(emulators, program, cputype);
+  // DOS 2 puts no start path after the environment: the program then goes
+  // by its own name.
+  const runs = [["8086", "8086", "5.0"], ["80186", "80186", "5.0"], ["286", "286", "5.0"], ["386", "386", "5.0"],
+                ["386", "386", "2.11"]];
+  for (const [cputype, named, dosVersion] of runs) {
+    const { finished, console } = await run(emulators, program, cputype, dosVersion);
     const problems = [];
     if (!finished) problems.push("did not end: the machine hung");
     if (!console.includes(`CPU ${named}\r\n`)) problems.push(`the probe did not find a ${named}`);
@@ -138,12 +144,13 @@ async function main() {
       if (console.includes(refusal)) problems.push("refused a 386");
       if (!/3d6 result  2: \d+\r\n/.test(console)) problems.push("did not roll twice");
       if (!console.includes("STATUS BELOW 255\r\n")) problems.push("status not that of a 3d6 roll");
+      if (!printed.startsWith("DIEROLL.COM by ")) problems.push(`a banner without the name: ${JSON.stringify(printed.slice(0, 40))}`);
     }
     if (problems.length) {
-      failures.push(`cputype=${cputype}: ${problems.join("; ")}\n${console}`);
+      failures.push(`cputype=${cputype} DOS ${dosVersion}: ${problems.join("; ")}\n${console}`);
     }
-    const shown = console.split("\r\n").filter((line) => /^(CPU|This program|STATUS|3d6 result)/.test(line));
-    process.stdout.write(`cputype=${cputype}: ${problems.length ? "FAIL" : "ok"}: ${shown.join(" | ")}\n`);
+    const shown = console.split("\r\n").filter((line) => /^(CPU|This program|DIEROLL.COM by|STATUS|3d6 result)/.test(line));
+    process.stdout.write(`cputype=${cputype} DOS ${dosVersion}: ${problems.length ? "FAIL" : "ok"}: ${shown.join(" | ")}\n`);
   }
   if (failures.length) {
     process.stdout.write(failures.join("\n") + "\n");

@@ -107,6 +107,23 @@ struct terminal_session {
         shell_commands = commands[1];
     }
 
+    // Starts a shell script on the terminal, as its session leader, with
+    // the program's path as "$1": the script runs the program, and then
+    // whatever reads the terminal after it.
+    void start_script(const std::string& script) {
+        ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(tcgetattr(terminal, &before), 0);
+        child = fork();
+        if (child == 0) {
+            close(controller);
+            login_tty(terminal);
+            for (const std::string& entry : fixed_clock(1)) putenv(strdup(entry.c_str()));
+            std::string program = program_path();
+            execl("/bin/sh", "sh", "-c", script.c_str(), "sh", program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
     [[noreturn]] static void exec_program(const std::vector<std::string>& arguments) {
         rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
@@ -242,6 +259,48 @@ TEST(Terminal, KeyOfSeveralBytesEndsOnlyOnePause) {
     session.await_end();
     EXPECT_TRUE(WIFEXITED(session.wait_status));
     EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+}
+
+// A pause takes one key, however many bytes it sends, and leaves what was
+// typed ahead of it to the next reader, as DOS and the Windows console do:
+// here the shell's read after the program.
+TEST(Terminal, TypeAheadReachesTheNextReaderWhole) {
+    struct typed_case {
+        const char* what;
+        const char* keys;
+    };
+    const typed_case cases[] = {
+        {"a letter", "kabc def\r"},
+        {"an arrow",
+         "\x1b[A"
+         "abc def\r"},
+        {"a function key",
+         "\x1b[15~"
+         "abc def\r"},
+        {"a key pad key",
+         "\x1bOP"
+         "abc def\r"},
+        {"a letter with Alt",
+         "\x1bx"
+         "abc def\r"},
+        {"a character of two bytes",
+         "\xc3\xa9"
+         "abc def\r"},
+        {"a character of four bytes",
+         "\xf0\x9f\x8e\xb2"
+         "abc def\r"},
+    };
+    for (const typed_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        terminal_session session;
+        session.start_script("\"$1\" 1d6 10; read line; echo \"after: [$line]\"");
+        ASSERT_TRUE(session.reach_first_pause()) << session.seen;
+        session.type(c.keys);
+        session.await_end();
+        EXPECT_NE(session.seen.find("after: [abc def]"), std::string::npos)
+            << session.seen.substr(session.seen.rfind(prompt) == std::string::npos ? 0 : session.seen.rfind(prompt));
+        EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+    }
 }
 
 TEST(Terminal, SignalDuringThePauseRestoresTheTerminalAndEndsBySignal) {

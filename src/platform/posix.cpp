@@ -89,8 +89,7 @@ void remove_pause_handlers(const saved_handlers& saved) {
 }
 
 // Gives false at end of input or on an error other than an interruption.
-bool read_one_byte() {
-    char byte;
+bool read_one_byte(unsigned char& byte) {
     for (;;) {
         ssize_t count = read(STDIN_FILENO, &byte, 1);
         if (count == 1) {
@@ -99,6 +98,53 @@ bool read_one_byte() {
         if (count == 0 || errno != EINTR) {
             return false;
         }
+    }
+}
+
+// A key's bytes come together, so a byte that is not there within this
+// time is the user's next key, not the rest of this one.
+constexpr int rest_of_key_milliseconds = 100;
+
+// One more byte of the key being read, if it comes in time.
+bool read_byte_of_same_key(unsigned char& byte) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    if (poll(&ready, 1, rest_of_key_milliseconds) <= 0) {
+        return false;
+    }
+    return read(STDIN_FILENO, &byte, 1) == 1;
+}
+
+// The continuation bytes of a UTF-8 character that begins with `first`.
+void read_rest_of_character(unsigned char first) {
+    int continuation = first >= 0xF0 && first < 0xF8 ? 3 : first >= 0xE0 && first < 0xF0 ? 2 : first >= 0xC0 ? 1 : 0;
+    unsigned char byte = 0;
+    for (; continuation > 0 && read_byte_of_same_key(byte); --continuation) {
+    }
+}
+
+// The rest of the key whose first byte is `first`, and nothing more, so
+// that what the user typed ahead stays for whoever reads next: a UTF-8
+// character's continuation bytes, or after an escape the rest of its
+// sequence (ESC [ ... and a final byte for arrows and function keys,
+// ESC O and one byte, or ESC and the character Alt sends it with).
+void read_rest_of_key(unsigned char first) {
+    constexpr unsigned char escape = 0x1B;
+    if (first != escape) {
+        read_rest_of_character(first);
+        return;
+    }
+    unsigned char byte = 0;
+    if (!read_byte_of_same_key(byte)) {
+        return;  // the Escape key itself
+    }
+    if (byte == '[') {
+        // Parameters and intermediates (20h to 3Fh), up to the final byte.
+        while (read_byte_of_same_key(byte) && byte >= 0x20 && byte < 0x40) {
+        }
+    } else if (byte == 'O') {
+        read_byte_of_same_key(byte);
+    } else {
+        read_rest_of_character(byte);
     }
 }
 
@@ -143,16 +189,18 @@ bool input_is_terminal() {
 key_wait wait_for_key() {
     if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0) {
         // Not a terminal: a script or a pipe answers with one byte.
-        return read_one_byte() ? key_wait::key : key_wait::input_ended;
+        unsigned char byte = 0;
+        return read_one_byte(byte) ? key_wait::key : key_wait::input_ended;
     }
     saved_handlers saved;
     install_pause_handlers(saved);
     enter_key_mode();
-    bool got_key = read_one_byte();
+    unsigned char first = 0;
+    bool got_key = read_one_byte(first);
     if (got_key) {
         // The rest of a key that sends several bytes (an arrow, say) must
         // not end the next pause too.
-        tcflush(STDIN_FILENO, TCIFLUSH);
+        read_rest_of_key(first);
     }
     restore_terminal();
     remove_pause_handlers(saved);

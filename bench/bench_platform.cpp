@@ -39,6 +39,10 @@ key_wait wait_for_key() {
     return key_wait::input_ended;
 }
 
+bool break_waiting() {
+    return false;
+}
+
 long long calendar_seconds() {
     return 1;
 }

@@ -17,6 +17,14 @@ bool prompt_can_be_answered() {
     return !input_ended && output_is_working() && (!keyboard_input || output_is_interactive());
 }
 
+// Ctrl-C, as the system's own break ends a program: say so, keep what was
+// printed, roll no more.
+[[noreturn]] void end_at_break() {
+    print_text("^C\n");
+    flush_output();
+    end_process(0);
+}
+
 // Prints the prompt and waits for a key, where a key can come.
 void pause_for_key() {
     print_text("\nPress any key...");
@@ -36,11 +44,7 @@ void pause_for_key() {
             input_ended = true;
             break;
         case key_wait::interrupted:
-            // As the system's own break does: say so, keep what was
-            // printed, roll no more.
-            print_text("^C\n");
-            flush_output();
-            end_process(0);
+            end_at_break();
     }
 }
 
@@ -59,5 +63,7 @@ void count_lines_and_pause(int dice) {
     line_count = static_cast<std::int16_t>(line_count + counted_lines(dice));
     if (line_count % 20 == 0) {
         pause_for_key();
+    } else if (keyboard_input && break_waiting()) {
+        end_at_break();
     }
 }

@@ -163,6 +163,27 @@ TEST_F(RunTest, CtrlCAtAPauseEndsTheRunAsTheSystemsBreakDoes) {
     EXPECT_EQ(outcome.status, 0);
 }
 
+// Where the system does not break on Ctrl-C itself, a waiting Ctrl-C ends
+// the run between pauses as at one; it is looked for only when the
+// keyboard is the input.
+TEST_F(RunTest, CtrlCWaitingBetweenPausesEndsTheRun) {
+    fake::state().input_terminal = true;
+    fake::state().terminal = true;
+    // Looked for after every roll that does not pause (a pause reads its key
+    // itself): the 19th look is after roll 21, past two pauses.
+    fake::state().break_at_check = 19;
+    fake::run_outcome outcome = fake::run({"1d6", "100"});
+    std::string expected = expected_banner("dieroll") + reference_rolls({1, 6, no_operator, 0, 21}, 1, "1d6").text;
+    EXPECT_EQ(outcome.output, expected + "^C\n");
+    EXPECT_EQ(outcome.status, 0);
+
+    fake::reset();
+    fake::state().break_at_check = 1;
+    outcome = fake::run({"1d6", "100"});
+    EXPECT_EQ(fake::state().break_checks, 0) << "the keyboard was looked at with a script as input";
+    EXPECT_EQ(outcome.output, expected_banner("dieroll") + reference_rolls({1, 6, no_operator, 0, 100}, 1, "1d6").text);
+}
+
 TEST_F(RunTest, KeepsRollingAndStatusWhenOutputFails) {
     fake::state().output_capacity = 100;
     fake::run_outcome outcome = fake::run({"1d1+41", "500"});

@@ -70,6 +70,12 @@ key_wait wait_for_key() {
     return answer;
 }
 
+bool break_waiting() {
+    fake::platform_state& s = fake::state();
+    ++s.break_checks;
+    return s.break_at_check != 0 && s.break_checks == s.break_at_check;
+}
+
 long long calendar_seconds() {
     return fake::state().clock;
 }

@@ -28,6 +28,10 @@ struct platform_state {
     std::vector<std::size_t> pause_positions;
     // What each wait for a key ends with, in turn; a key once they run out.
     std::deque<key_wait> answers;
+    // Ctrl-C waits at the keyboard at this check for it between pauses
+    // (counted from 1; 0: never).
+    int break_at_check = 0;
+    int break_checks = 0;
     // Writes fail once this much has been written (a full disk).
     std::size_t output_capacity = static_cast<std::size_t>(-1);
 };

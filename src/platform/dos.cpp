@@ -108,6 +108,22 @@ key_wait wait_for_key() {
     return read_input_byte() ? key_wait::key : key_wait::input_ended;
 }
 
+// MS-DOS checks for Ctrl-C as it writes to the console and breaks there;
+// DOSBox's DOS does not, and a long run would scroll on with no way to
+// stop it. The BIOS keyboard buffer shows its first key without taking it
+// (interrupt 16h, function 01h); only a waiting Ctrl-C is taken.
+bool break_waiting() {
+    std::uint16_t ax = 0x0100;
+    bool no_key;
+    asm volatile("int $0x16" : "+a"(ax), "=@ccz"(no_key));
+    if (no_key || (ax & 0xFF) != control_c_code) {
+        return false;
+    }
+    ax = 0x0000;
+    asm volatile("int $0x16" : "+a"(ax));
+    return true;
+}
+
 // DOS keeps local time and no time zone; it is taken as UTC.
 long long calendar_seconds() {
     return seconds_from_dos_clock(read_date, read_time);

@@ -365,7 +365,11 @@ def keyboard(folder, home, linux):
              "DIEROLL 1d6 30 > ELSEWH.TXT", "ECHO x> ELSEWH.END",
              "ECHO x> KEYS.GO",
              "DIEROLL 1d6 30", "CALL STATUS.BAT KEYS.ST",
-             "SCREEN > SCREEN.TXT", "ECHO x> KEYS.END"]
+             "SCREEN > SCREEN.TXT", "ECHO x> KEYS.END",
+             # A long run with no pause for 19 rolls at a time.
+             "ECHO x> LONG.GO",
+             "DIEROLL 1000d1000 60", "CALL STATUS.BAT LONG.ST",
+             "SCREEN > LONG.TXT", "ECHO x> LONG.END"]
     with open(os.path.join(folder, "KEYBOARD.BAT"), "wb") as written:
         written.write(dos_text(lines))
 
@@ -411,6 +415,16 @@ def keyboard(folder, home, linux):
         key("ctrl+c")
         ended = check(await_file("KEYS.END"), "the run did not end at Ctrl-C")
         last_second = int(time.time()) + 1
+        # A key, then Ctrl-C, typed ahead of a long run: DOSBox's DOS does
+        # not break on Ctrl-C itself, so the program looks for it between
+        # pauses. The key waits in front of it for the first pause (after
+        # roll 20), and Ctrl-C, found after the next roll or soon after,
+        # ends the run long before the second pause (after roll 40).
+        ended = ended and check(await_file("LONG.GO"), "the long run did not start")
+        if ended:
+            key("x")
+            key("ctrl+c")
+            ended = check(await_file("LONG.END"), "the long run did not end at Ctrl-C")
     finally:
         if dosbox is not None:
             end_group(dosbox)
@@ -434,7 +448,17 @@ def keyboard(folder, home, linux):
     check(matched_file, "console input, output in a file: the file differs from the Linux build's output")
     check(matched_screen, "the screen after the keys is not twenty rolls, two prompts and ^C:\n" + "\n".join(screen))
     check(status == 0, "Ctrl-C at a pause: status %d, expected 0" % status)
-    print("keyboard: an arrow ends one pause, Ctrl-C at the next ends the run with status 0; screen as expected")
+    with open(os.path.join(folder, "LONG.TXT"), "rb") as read:
+        long_screen = [line.rstrip() for line in read.read().decode("ascii", "replace").split("\r\n")[:25]]
+    with open(os.path.join(folder, "LONG.ST"), "rb") as read:
+        long_status = int(read.read().strip())
+    shown = [line for line in long_screen if line]
+    last_roll = [int(number) for number in re.findall(r"^1000d1000 result +(\d+): ", "\n".join(shown), re.M)]
+    check(shown[-1:] == ["^C"] and last_roll and 21 <= last_roll[-1] < 40 and long_status == 0,
+          "Ctrl-C typed ahead of a long run behind a key: not ended with ^C and status 0 between its pauses "
+          "(status %d):\n%s" % (long_status, "\n".join(shown[-4:])))
+    print("keyboard: an arrow ends one pause, Ctrl-C at the next ends the run with status 0; screen as expected; "
+          "Ctrl-C between pauses ends a long run")
 
 
 def main():

@@ -43,7 +43,7 @@ long long seconds_from_dos_clock(ReadDate read_date, ReadTime read_time) {
         time = read_time();
     }
     long days = days_since_1970(date.year, date.month_and_day >> 8, date.month_and_day & 0xFF);
-    long seconds_of_day = (time.hours_minutes >> 8) * 3600L + (time.hours_minutes & 0xFF) * 60L +
-                          (time.seconds_hundredths >> 8);
+    long seconds_of_day =
+        (time.hours_minutes >> 8) * 3600L + (time.hours_minutes & 0xFF) * 60L + (time.seconds_hundredths >> 8);
     return static_cast<long long>(days) * 86400 + seconds_of_day;
 }

@@ -39,4 +39,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dieroll rolls dice given in the common not
 such as 3d6 or 1d20+5, any number of times. It prints every face and each
 result, pauses for a key every twenty lines of faces and results, and exits
 with the low eight bits of the last result so that a script can test it.")
+# The source release a distribution's packager starts from: the tree as
+# tracked, without build output or a checkout's own files.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "dieroll-${PROJECT_VERSION}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build/" "/build-" "/out/" "/\\.cache/" "__pycache__"
+                              "/compile_commands\\.json$")
 include(CPack)

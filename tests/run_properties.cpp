@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "build_settings.h"
 #include "command_line.h"
 #include "expected_screens.h"
 #include "expression_parser.h"
@@ -108,7 +109,9 @@ std::string check_run_property(const std::vector<std::string>& argv, long long c
     fake::state().clock = clock_seconds;
     fake::run_outcome outcome = fake::run_with_start_path(argv);
 
-    program_name name = find_program_name(argv.empty() ? "" : argv[0].c_str());
+    // Without a start path the program goes by its own name.
+    bool has_start_path = !argv.empty() && argv[0].c_str()[0] != '\0';
+    program_name name = find_program_name(has_start_path ? argv[0].c_str() : own_program_name);
     std::string full_name(name.full_name), short_name(name.short_name);
     if (outcome.output == expected_usage(full_name, short_name)) {
         return outcome.status == 255 ? "" : "usage screen with status " + std::to_string(outcome.status);

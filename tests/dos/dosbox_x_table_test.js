@@ -12,6 +12,7 @@
 const fs = require("fs");
 const path = require("path");
 const { spawnSync } = require("child_process");
+const { runDosboxX } = require("./dosbox_x.js");
 
 const GUARD_MILLISECONDS = 300000;  // only against a hang
 const END_MARK = "END-OF-TABLE";
@@ -69,26 +70,12 @@ TABLE.BAT
 `;
 }
 
-async function runTable(emulators, program, rows, dosVersion) {
-  const ci = await emulators.dosboxXNode([
-    { path: "DIEROLL.COM", contents: new Uint8Array(program) },
+function runTable(emulatorsFolder, program, rows, dosVersion) {
+  return runDosboxX(emulatorsFolder, [
+    { path: "DIEROLL.COM", contents: program },
     { path: "STATUS.BAT", contents: statusLadder() },
     { path: "TABLE.BAT", contents: tableBatch(rows) },
-    { dosboxConf: config(dosVersion), jsdosConf: { version: "8" } },
-  ]);
-  let console = "";
-  const finished = await new Promise((resolve) => {
-    const guard = setTimeout(() => resolve(false), GUARD_MILLISECONDS);
-    ci.events().onStdout((text) => {
-      console += text;
-      if (console.includes(END_MARK + "\r\n")) {
-        clearTimeout(guard);
-        resolve(true);
-      }
-    });
-  });
-  await ci.exit();
-  return { finished, console };
+  ], config(dosVersion), END_MARK, GUARD_MILLISECONDS);
 }
 
 // DOS's "MM/DD/YYYY" and "HH:MM:SS" as seconds since 1970.
@@ -110,14 +97,11 @@ function linuxRun(linux, faketime, args, second) {
 
 async function main() {
   const [packageFolder, programPath, linux, faketime] = process.argv.slice(2, 6);
-  require(path.join(path.resolve(packageFolder), "dist", "emulators.js"));
-  const emulators = globalThis.emulators;
-  emulators.pathPrefix = path.join(path.resolve(packageFolder), "dist") + path.sep;
   const program = fs.readFileSync(programPath);
   const rows = tableRows();
   const failures = [];
   for (const dosVersion of ["3.3", "6.22"]) {
-    const { finished, console } = await runTable(emulators, program, rows, dosVersion);
+    const { finished, console } = runTable(packageFolder, program, rows, dosVersion);
     if (!finished) {
       failures.push(`DOS ${dosVersion}: the table did not end`);
       continue;

@@ -12,6 +12,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
+const { runDosboxX } = require("./dosbox_x.js");
 
 const GUARD_MILLISECONDS = 240000;  // only against a hang
 const END_MARK = "END-OF-RUN";
@@ -87,27 +88,11 @@ ECHO ${END_MARK}
 `;
 }
 
-async function run(emulators, program, cputype, dosVersion) {
-  // A fresh array for each file: a small Node Buffer shares its memory with
-  // others, which the emulator would take whole.
-  const ci = await emulators.dosboxXNode([
-    { path: "DIEROLL.COM", contents: new Uint8Array(program) },
+function run(emulatorsFolder, program, cputype, dosVersion) {
+  const { finished, console } = runDosboxX(emulatorsFolder, [
+    { path: "DIEROLL.COM", contents: program },
     { path: "PROBE.COM", contents: probeProgram() },
-    { dosboxConf: config(cputype, dosVersion), jsdosConf: { version: "8" } },
-  ]);
-  let console = "";
-  const ended = new Promise((resolve) => {
-    const guard = setTimeout(() => resolve(false), GUARD_MILLISECONDS);
-    ci.events().onStdout((text) => {
-      console += text;
-      if (console.includes(END_MARK + "\r\n")) {
-        clearTimeout(guard);
-        resolve(true);
-      }
-    });
-  });
-  const finished = await ended;
-  await ci.exit();
+  ], config(cputype, dosVersion), END_MARK, GUARD_MILLISECONDS);
   // Only what came after the emulator's own greeting.
   const start = console.indexOf("C:\\>PROBE");
   return { finished, console: start >= 0 ? console.slice(start) : console };
@@ -116,9 +101,6 @@ async function run(emulators, program, cputype, dosVersion) {
 async function main() {
   const packageFolder = path.resolve(process.argv[2]);
   const programPath = process.argv[3];
-  require(path.join(packageFolder, "dist", "emulators.js"));
-  const emulators = globalThis.emulators;
-  emulators.pathPrefix = path.join(packageFolder, "dist") + path.sep;
   const program = fs.readFileSync(programPath);
   const refusal = "This program needs a 386 or later processor.\r\n";
   const failures = [];
@@ -127,7 +109,7 @@ async function main() {
   const runs = [["8086", "8086", "5.0"], ["80186", "80186", "5.0"], ["286", "286", "5.0"], ["386", "386", "5.0"],
                 ["386", "386", "2.11"]];
   for (const [cputype, named, dosVersion] of runs) {
-    const { finished, console } = await run(emulators, program, cputype, dosVersion);
+    const { finished, console } = run(packageFolder, program, cputype, dosVersion);
     const problems = [];
     if (!finished) problems.push("did not end: the machine hung");
     if (!console.includes(`CPU ${named}\r\n`)) problems.push(`the probe did not find a ${named}`);

@@ -1,0 +1,77 @@
+// Runs DOSBox-X (the npm package "emulators", headless under node) for the
+// DOS tests, each run in a node process of its own: the emulator's
+// WebAssembly build now and then stops with an internal error of its own
+// ("RuntimeError: unreachable"), which ends its process. Such a crash says
+// nothing of the program under test, so that run is started again, a few
+// times at most; anything the run showed is never retried.
+"use strict";
+const path = require("path");
+const { spawnSync } = require("child_process");
+
+const ATTEMPTS = 3;
+const RESULT_MARK = "DOSBOX-X-RESULT ";
+
+// files: [{ path, contents: Uint8Array }]; the run ends when the console
+// shows endMark and a line end, or after guardMilliseconds. Gives
+// { finished, console }.
+function runDosboxX(emulatorsFolder, files, dosboxConf, endMark, guardMilliseconds) {
+  const request = JSON.stringify({
+    emulatorsFolder: path.resolve(emulatorsFolder),
+    files: files.map((file) => ({ path: file.path, contents: Buffer.from(file.contents).toString("base64") })),
+    dosboxConf,
+    endMark,
+    guardMilliseconds,
+  });
+  for (let attempt = 1; attempt <= ATTEMPTS; ++attempt) {
+    const child = spawnSync(process.execPath, [__filename], {
+      input: request,
+      maxBuffer: 256 * 1024 * 1024,
+      timeout: guardMilliseconds + 120000,
+    });
+    const output = child.stdout ? child.stdout.toString("latin1") : "";
+    const at = output.lastIndexOf(RESULT_MARK);
+    if (at >= 0) return JSON.parse(output.slice(at + RESULT_MARK.length));
+    const why = (child.stderr ? child.stderr.toString("latin1") : "").match(/RuntimeError[^\n]*/);
+    process.stdout.write(`DOSBox-X ended without a result (${why ? why[0] : `status ${child.status}`}), ` +
+                         `attempt ${attempt} of ${ATTEMPTS}\n`);
+  }
+  return { finished: false, console: "" };
+}
+
+async function child() {
+  const chunks = [];
+  for await (const chunk of process.stdin) chunks.push(chunk);
+  const request = JSON.parse(Buffer.concat(chunks).toString("latin1"));
+  require(path.join(request.emulatorsFolder, "dist", "emulators.js"));
+  const emulators = globalThis.emulators;
+  emulators.pathPrefix = path.join(request.emulatorsFolder, "dist") + path.sep;
+  // A fresh array for each file: a small Node Buffer shares its memory with
+  // others, which the emulator would take whole.
+  const files = request.files.map((file) => ({
+    path: file.path,
+    contents: new Uint8Array(Buffer.from(file.contents, "base64")),
+  }));
+  const ci = await emulators.dosboxXNode([...files, { dosboxConf: request.dosboxConf, jsdosConf: { version: "8" } }]);
+  let console = "";
+  const finished = await new Promise((resolve) => {
+    const guard = setTimeout(() => resolve(false), request.guardMilliseconds);
+    ci.events().onStdout((text) => {
+      console += text;
+      if (console.includes(request.endMark + "\r\n")) {
+        clearTimeout(guard);
+        resolve(true);
+      }
+    });
+  });
+  await ci.exit();
+  process.stdout.write("\n" + RESULT_MARK + JSON.stringify({ finished, console }) + "\n", () => process.exit(0));
+}
+
+if (require.main === module) {
+  child().catch((error) => {
+    process.stderr.write(`${error.stack || error}\n`);
+    process.exit(1);
+  });
+}
+
+module.exports = { runDosboxX };

@@ -2,11 +2,14 @@
 """The README's "In scripts" examples, run as written: each is the fenced
 block after its "<!-- tested: NAME -->" line. The DOS and Windows harnesses
 import example() from here; run as a program it tests the POSIX shell
-example under sh -e and bash -e, with the clock fixed by libfaketime.
+example under sh -e, bash -e and bash -euo pipefail, with the clock fixed
+by libfaketime, and the README's claims that scripts rely on: the pause
+table, the pattern for result lines, and what runs in one second share.
 
 usage: readme_examples.py <dieroll> <README.md> <libfaketime>
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -39,6 +42,77 @@ def results(seed, dice, sides, modifier, count):
     return rolled
 
 
+def check_pause_table(program, readme):
+    """The README's pause table against the program: for the first and the
+    last number of dice of each row, the lines a roll counts (faces lines
+    and the result line) and the rolls after which it pauses. Gives the
+    number of failures."""
+    failures = 0
+    with open(readme) as read:
+        text = read.read()
+    table = text[text.index("<!-- tested: pause-table -->"):]
+    rows = re.findall(r"^\| (\d+) to (\d+) \| (\d+) \| (?:(\d+)\w\w )?roll", table, re.M)
+    if len(rows) < 5:
+        print("FAIL: the pause table has %d rows" % len(rows))
+        return 1
+    for low, high, lines, every in rows:
+        every = int(every or 1)
+        for dice in (int(low), int(high)):
+            rolls = 3 * every
+            done = subprocess.run([program, "%dd1" % dice, str(rolls)], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, timeout=GUARD_SECONDS)
+            printed = done.stdout.decode("ascii")
+            # Each roll: "Rolling:" and its faces, ten a line, then the result line.
+            rolls_text = printed.split("\nRolling: ")[1:]
+            counted = {roll.split(" result ")[0].count("\n") + 1 for roll in rolls_text}
+            paused_after = [number + 1 for number, roll in enumerate(rolls_text) if "Press any key..." in roll]
+            if counted != {int(lines)} or paused_after != list(range(every, rolls + 1, every)):
+                failures += 1
+                print("FAIL: the pause table says %s dice count %s lines and pause every %d rolls; %d dice count %s "
+                      "and paused after %s" % ("%s to %s" % (low, high), lines, every, dice, sorted(counted),
+                                               paused_after))
+    print("the pause table: %d rows, as the program counts and pauses" % len(rows))
+    return failures
+
+
+def check_result_line_pattern(program, script):
+    """The example's pattern for result lines, with grep itself: every result
+    line of a run and nothing else, and nothing of the usage screen that a
+    mistyped expression brings up. Gives the number of failures."""
+    pattern = re.search(r"grep -E '([^']*)'", script).group(1)
+    failures = 0
+    for arguments, expected in ((["1d20+5"], 1), (["2d6+3", "4"], 4), (["11d6", "12"], 12), (["1d2O+5"], 0),
+                                (["2d6", "x"], 0)):
+        printed = subprocess.run([program] + arguments, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 timeout=GUARD_SECONDS).stdout
+        matched = subprocess.run(["grep", "-E", pattern], input=printed, stdout=subprocess.PIPE,
+                                 timeout=GUARD_SECONDS).stdout.decode("ascii").splitlines()
+        if len(matched) != expected or any(" result " not in line or line.startswith(" ") for line in matched):
+            failures += 1
+            print("FAIL: the result line pattern on dieroll %s matched %r" % (" ".join(arguments), matched))
+    print("the result line pattern: every result line, nothing of the usage screen")
+    return failures
+
+
+def check_same_second_claim(program, faketime):
+    """A 1d20 and a 1d100 rolled in one second end in the same digit, at any
+    second. Gives the number of failures."""
+    failures = 0
+    for second in range(1, 41):
+        digits = []
+        for dice in ("1d20", "1d100"):
+            environment = dict(os.environ, LD_PRELOAD=faketime, TZ="UTC",
+                               FAKETIME=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
+            printed = subprocess.run([program, dice], env=environment, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, timeout=GUARD_SECONDS).stdout.decode("ascii")
+            digits.append(re.search(r" result  1: (\d+)", printed).group(1)[-1])
+        if digits[0] != digits[1]:
+            failures += 1
+            print("FAIL: at %d s 1d20 and 1d100 end in %s and %s" % (second, digits[0], digits[1]))
+    print("runs of 1d20 and 1d100 in one second: the same last digit, at 40 seconds")
+    return failures
+
+
 def main():
     program, readme, faketime = sys.argv[1:4]
     script = example(readme, "posix-shell")
@@ -56,7 +130,7 @@ def main():
         wrapper_folder = os.path.join(folder, "bin")
         os.mkdir(wrapper_folder)
         wrapper = os.path.join(wrapper_folder, "dieroll")
-        for shell in ("sh", "bash"):
+        for shell in (["sh", "-e"], ["bash", "-e"], ["bash", "-euo", "pipefail"]):
             for second in (1, hit_second):
                 with open(wrapper, "w") as written:
                     written.write("#!/bin/sh\nLD_PRELOAD='%s' FAKETIME='%s' TZ=UTC exec '%s' \"$@\"\n"
@@ -67,17 +141,20 @@ def main():
                 expected = ["hit" if attack >= 15 else "miss", str(attack)]
                 expected += [str(damage) for damage in results(second, 2, 6, 3, 4)]
                 environment = dict(os.environ, PATH=wrapper_folder + os.pathsep + os.environ.get("PATH", ""))
-                done = subprocess.run([shell, "-e", path], cwd=folder, env=environment, stdin=subprocess.DEVNULL,
+                done = subprocess.run(shell + [path], cwd=folder, env=environment, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=GUARD_SECONDS,
                                       universal_newlines=True)
                 said = done.stdout.splitlines()
                 if done.returncode != 0 or said != expected or done.stderr:
                     failures += 1
-                    print("FAIL: %s -e at %d s: status %d, said %r, expected %r%s"
-                          % (shell, second, done.returncode, said, expected,
+                    print("FAIL: %s at %d s: status %d, said %r, expected %r%s"
+                          % (" ".join(shell), second, done.returncode, said, expected,
                              "\n" + done.stderr if done.stderr else ""))
                 else:
-                    print("%s -e at %d s: %s" % (shell, second, " ".join(said)))
+                    print("%s at %d s: %s" % (" ".join(shell), second, " ".join(said)))
+    failures += check_pause_table(program, readme)
+    failures += check_result_line_pattern(program, script)
+    failures += check_same_second_claim(program, faketime)
     sys.exit(1 if failures else 0)
 
 

@@ -313,7 +313,7 @@ def run_readme_batch(folder, home, linux, second):
         check(False, "the README's DOS batch example wrote no %s" % error.filename)
         return None
     attack = re.search(rb"\n1d20\+5 result  1: (\d+)\r\n\r$", contents["ATTACK.TXT"])
-    digit = re.search(rb"\n1d100%10 result  1: (\d)\r\n\r$", contents["DIGIT.TXT"])
+    digit = re.search(rb"\n1d100%10 result  2: (\d)\r\n\r$", contents["DIGIT.TXT"])
     if not check(attack is not None and digit is not None,
                  "the README's DOS batch example did not roll 1d20+5 and 1d100%%10: %r %r"
                  % (contents["ATTACK.TXT"][-40:], contents["DIGIT.TXT"][-40:])):

@@ -39,7 +39,7 @@ def main():
             sys.exit("FAIL: the example wrote no %s" % error.filename)
     said = done.stdout.decode("ascii", "replace").split()
     rolled = re.search(rb"\r\n1d20\+5 result  1: (\d+)\r\n\r$", attack)
-    percentile = re.search(rb"\r\n1d100%10 result  1: (\d)\r\n\r$", digit)
+    percentile = re.search(rb"\r\n1d100%10 result  2: (\d)\r\n\r$", digit)
     if rolled is None or percentile is None:
         sys.exit("FAIL: the example did not roll 1d20+5 and 1d100%%10: %r %r" % (attack[-40:], digit[-40:]))
     result = int(rolled.group(1))

@@ -43,6 +43,9 @@ with the low eight bits of the last result so that a script can test it.")
 # tracked, without build output or a checkout's own files.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "dieroll-${PROJECT_VERSION}")
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build/" "/build-" "/out/" "/\\.cache/" "__pycache__"
-                              "/compile_commands\\.json$")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-" "/out/" "/\\\\.cache/" "__pycache__"
+                              "/compile_commands\\\\.json$")
+# The Debian package's /usr is not the source release's: its files sit
+# under dieroll-<version>/ alone.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake)
 include(CPack)

@@ -41,8 +41,14 @@ std::vector<example> read_examples(const std::string& manual) {
     std::ifstream file(manual);
     std::vector<example> examples;
     std::string line;
-    bool in_examples = false, in_display = false, status_next = false;
+    bool in_examples = false, in_display = false, status_next = false, other_system = false;
     while (std::getline(file, line)) {
+        // What the manual says on DOS and Windows only is not the man page's.
+        if (line.rfind(".if \\n(DS ", 0) == 0 || line.rfind(".if \\n(WN ", 0) == 0) other_system = true;
+        if (other_system) {
+            if (line == ".\\}") other_system = false;
+            continue;
+        }
         if (line.rfind(".Sh ", 0) == 0) in_examples = line == ".Sh EXAMPLES";
         if (!in_examples) continue;
         if (line.rfind(".Bd -literal", 0) == 0) {

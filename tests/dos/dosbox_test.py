@@ -10,7 +10,7 @@ clock follows the host's), with each "\\n" as CR LF.
 A second run, in a virtual X display, takes keys from xdotool: the console
 keyboard at the pauses, and the screen as DOS shows it afterwards.
 
-usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <LOADER.COM> <Linux dieroll> <libfaketime>
+usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <LOADER.COM> <Linux dieroll> <libfaketime> <DOS manual source>
 """
 import calendar
 import os
@@ -22,9 +22,11 @@ import sys
 import tempfile
 import time
 
+MANUAL = None  # the DOS manual's source, from the command line
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import readme_examples  # noqa: E402  (found beside this folder)
+import manual_examples as manual_examples_module  # noqa: E402
 import dosbox_runner  # noqa: E402
 from dosbox_runner import GUARD_SECONDS, dos_text, dosbox_environment, end_group, start_dosbox, start_group  # noqa: E402
 failures = []
@@ -322,6 +324,42 @@ def run_readme_batch(folder, home, linux, second):
     return int(attack.group(1)), said, digit.group(1).decode()
 
 
+# ---- the DOS manual's examples ----
+
+def manual_examples(folder, home, linux):
+    """The EXAMPLES of DIEROLL.TXT, each command as written, its output to a
+    file. Their faces are those of a second whose low 16 bits are 1: DOS's
+    clock starts at such a second, and should DOS read the one after (it
+    counts 55 ms ticks from when DOSBox started), at the next such second,
+    a few times at most."""
+    shown = manual_examples_module.examples(MANUAL)
+    if not check(len(shown) >= 4, "the DOS manual has %d examples" % len(shown)):
+        return
+    lines = ["@ECHO OFF"]
+    for number, (command, _) in enumerate(shown):
+        lines.append("%s > EX%02d.TXT" % (command.replace("%", "%%"), number))
+    for attempt in range(5):
+        second = 65536 * (5000 + attempt) + 1  # from 1980-05-20 on
+        run_headless(folder, home, "MANUAL.BAT", lines, "the DOS manual's examples", LD_PRELOAD=linux.faketime,
+                     FAKETIME="@" + time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)),
+                     FAKETIME_DONT_FAKE_MONOTONIC="1")
+        got = []
+        for number in range(len(shown)):
+            try:
+                with open(os.path.join(folder, "EX%02d.TXT" % number), "rb") as read:
+                    got.append(manual_examples_module.shown_lines(read.read()))
+            except OSError:
+                got.append(None)
+        if got == [expected for _, expected in shown]:
+            print("the DOS manual's examples: %d commands as shown" % len(shown))
+            return
+        first_roll = linux.run(r"C:\DIEROLL.COM", shown[0][0].split()[1:], second + 1)[0]
+        if got[0] != manual_examples_module.shown_lines(first_roll):
+            break  # not the second after: a real difference
+    for (command, expected), printed in zip(shown, got):
+        check(printed == expected, "the DOS manual's example %s shows %r, DOS printed %r" % (command, expected, printed))
+
+
 # ---- the keyboard, in a virtual X display ----
 
 def render(output, rows=25, columns=80):
@@ -462,14 +500,15 @@ def keyboard(folder, home, linux):
 
 
 def main():
-    program, screen_dump, loader, linux_program, faketime = sys.argv[1:6]
+    global MANUAL
+    program, screen_dump, loader, linux_program, faketime, MANUAL = sys.argv[1:7]
     # Stopped from outside: still end DOSBox and the X server.
     for ending in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(ending, lambda *_: sys.exit("stopped"))
     linux = Linux(linux_program, faketime)
     scratch = tempfile.mkdtemp(prefix="dieroll-dosbox-")
     try:
-        for run in (headless, fixed_date, readme_batch, keyboard):
+        for run in (headless, fixed_date, readme_batch, manual_examples, keyboard):
             name = run.__name__
             folder = os.path.join(scratch, name, "C")
             os.makedirs(folder)

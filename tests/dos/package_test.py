@@ -17,6 +17,9 @@ from dosbox_runner import run_headless
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author", "Maintained-by",
               "Platforms", "Copying-policy"]
 failures = []
+# What only a Unix shell user would type or read.
+UNIX_ONLY = ["/dev/null", "$ dieroll", "echo $?", "grep", "tr -d", "set -e", "make(1)", "| less", "pipefail",
+             "SIGPIPE", "Ctrl-Z"]
 
 
 def check(condition, what):
@@ -64,6 +67,11 @@ def main():
         check(widest <= 79, "%s: a line of %d columns" % (name, widest))
         longest = max(longest, widest)
     manual = archive.read("DOC/DIEROLL/DIEROLL.TXT")
+    # A manual in DOS's terms: none of a Unix shell's commands or files.
+    for unix in UNIX_ONLY:
+        check(unix.encode() not in manual, "the DOS manual says %r" % unix)
+    for dos in ("IF ERRORLEVEL", "%%", "< NUL", "386", "64 KiB", "C:\\>DIEROLL"):
+        check(dos.encode() in manual, "the DOS manual does not say %r" % dos)
     check(b"roll dice for tabletop role-playing games" in manual, "the manual's text is not there")
 
     # Unpacked as a user would, and used in DOS.

@@ -145,7 +145,7 @@ TEST(DosCalendar, AClockReadAcrossMidnightTakesTheNewDay) {
         {"a moment in the day",
          {date(2026, 12, 24), date(2026, 12, 24)},
          {time(13, 45, 7)},
-         day_of_2026_12_24 + 13 * 3600 + 45 * 60 + 7},
+         day_of_2026_12_24 + 13 * 3600LL + 45 * 60LL + 7},
         {"the day turns within a month",
          {date(2026, 12, 24), date(2026, 12, 25)},
          {time(0, 0, 0), time(0, 0, 1)},

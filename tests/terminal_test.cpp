@@ -52,15 +52,23 @@ struct terminal_session {
 
     // Starts the program as the terminal's session leader.
     void start(const std::vector<std::string>& arguments) {
+        start_on_terminal([&] {
+            if (output >= 0) dup2(output, STDOUT_FILENO);
+            if (ignored_signal != 0) signal(ignored_signal, SIG_IGN);
+            exec_program(arguments);
+        });
+    }
+
+    // Runs `exec` in a child that leads a session on a new terminal.
+    template <typename Exec>
+    void start_on_terminal(Exec exec) {
         ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(tcgetattr(terminal, &before), 0);
         child = fork();
         if (child == 0) {
             close(controller);
             login_tty(terminal);
-            if (output >= 0) dup2(output, STDOUT_FILENO);
-            if (ignored_signal != 0) signal(ignored_signal, SIG_IGN);
-            exec_program(arguments);
+            exec();
         }
     }
 
@@ -111,17 +119,12 @@ struct terminal_session {
     // the program's path as "$1": the script runs the program, and then
     // whatever reads the terminal after it.
     void start_script(const std::string& script) {
-        ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(tcgetattr(terminal, &before), 0);
-        child = fork();
-        if (child == 0) {
-            close(controller);
-            login_tty(terminal);
+        start_on_terminal([&] {
             for (const std::string& entry : fixed_clock(1)) putenv(strdup(entry.c_str()));
             std::string program = program_path();
             execl("/bin/sh", "sh", "-c", script.c_str(), "sh", program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
-        }
+        });
     }
 
     [[noreturn]] static void exec_program(const std::vector<std::string>& arguments) {

@@ -74,4 +74,21 @@ if (require.main === module) {
   });
 }
 
-module.exports = { runDosboxX };
+// Ends a test's process with its failures, or 0 when there are none.
+function finish(failures) {
+  if (failures.length) {
+    process.stdout.write(failures.join("\n") + "\n");
+    process.exit(1);
+  }
+  process.exit(0);
+}
+
+// Runs a test's main, and ends with status 1 on any error it throws.
+function runTest(main) {
+  main().catch((error) => {
+    process.stdout.write(`${error.stack || error}\n`);
+    process.exit(1);
+  });
+}
+
+module.exports = { runDosboxX, finish, runTest };

@@ -12,7 +12,7 @@
 const fs = require("fs");
 const path = require("path");
 const { spawnSync } = require("child_process");
-const { runDosboxX } = require("./dosbox_x.js");
+const { runDosboxX, finish, runTest } = require("./dosbox_x.js");
 
 const GUARD_MILLISECONDS = 300000;  // only against a hang
 const END_MARK = "END-OF-TABLE";
@@ -135,14 +135,7 @@ async function main() {
     process.stdout.write(`DOSBox-X at DOS ${dosVersion}: ${matched} of ${rows.length} rows as on Linux ` +
                          `(${last - first} s)\n`);
   }
-  if (failures.length) {
-    process.stdout.write(failures.join("\n") + "\n");
-    process.exit(1);
-  }
-  process.exit(0);
+  finish(failures);
 }
 
-main().catch((error) => {
-  process.stdout.write(`${error.stack || error}\n`);
-  process.exit(1);
-});
+runTest(main);

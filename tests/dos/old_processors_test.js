@@ -12,7 +12,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { runDosboxX } = require("./dosbox_x.js");
+const { runDosboxX, finish, runTest } = require("./dosbox_x.js");
 
 const GUARD_MILLISECONDS = 240000;  // only against a hang
 const END_MARK = "END-OF-RUN";
@@ -134,14 +134,7 @@ async function main() {
     const shown = console.split("\r\n").filter((line) => /^(CPU|This program|DIEROLL.COM by|STATUS|3d6 result)/.test(line));
     process.stdout.write(`cputype=${cputype} DOS ${dosVersion}: ${problems.length ? "FAIL" : "ok"}: ${shown.join(" | ")}\n`);
   }
-  if (failures.length) {
-    process.stdout.write(failures.join("\n") + "\n");
-    process.exit(1);
-  }
-  process.exit(0);
+  finish(failures);
 }
 
-main().catch((error) => {
-  process.stdout.write(`${error.stack || error}\n`);
-  process.exit(1);
-});
+runTest(main);

@@ -35,6 +35,23 @@ def await_exit(pid, terminal):
     return None
 
 
+def await_exit_or_end(pid, terminal):
+    """As await_exit, then closes the terminal; a program still running
+    after the guard time is killed, and None given."""
+    ended = await_exit(pid, terminal)
+    os.close(terminal)
+    if ended is None:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+    return ended
+
+
+def drawn(read):
+    """What wine's console drew: without its cursor moves, and the spaces
+    it draws among them."""
+    return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", read)
+
+
 def output_to_file(wine, program, scratch, faketime, console_input):
     """Runs `program 1d6 30` with its output in a file, its input the
     console or /dev/null, and the clock fixed; gives the file's bytes, or
@@ -48,11 +65,7 @@ def output_to_file(wine, program, scratch, faketime, console_input):
         os.environ.update({"LD_PRELOAD": faketime, "FAKETIME": "1970-01-01 00:00:01", "TZ": "UTC",
                            "NO_FAKE_STAT": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
         os.execvp(wine, [wine, program, "1d6", "30"])
-    ended = await_exit(pid, terminal)
-    os.close(terminal)
-    if ended is None:
-        os.kill(pid, 9)
-        os.waitpid(pid, 0)
+    if await_exit_or_end(pid, terminal) is None:
         return None
     with open(path, "rb") as written:
         return written.read()
@@ -80,15 +93,12 @@ def check_nul_input(wine, program):
     if pid == 0:
         windows_path = "Z:" + os.path.abspath(program).replace("/", "\\")
         os.execvp(wine, [wine, "cmd", "/c", windows_path + " 1d6 30 < NUL"])
-    ended = await_exit(pid, terminal)
-    os.close(terminal)
+    ended = await_exit_or_end(pid, terminal)
     if ended is None:
-        os.kill(pid, 9)
-        os.waitpid(pid, 0)
         print("input from NUL, output on the console: a pause waited")
         sys.exit(1)
     status, read = ended
-    shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", read)
+    shown = drawn(read)
     code = os.waitstatus_to_exitcode(status)
     if shown.count(b"Pressanykey...") != 3 or b"1d6result30:" not in shown or not 1 <= code <= 6:
         print("input from NUL, output on the console: not every roll and prompt, or status %d" % code)
@@ -106,19 +116,16 @@ def check_ctrl_c(wine, program):
         os.execvp(wine, [wine, program, "1d6", "20"])
     seen = b""
     deadline = time.time() + GUARD_SECONDS
-    while time.time() < deadline and b"Pressanykey..." not in re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", seen):
+    while time.time() < deadline and b"Pressanykey..." not in drawn(seen):
         if select.select([terminal], [], [], 0.2)[0]:
             seen += os.read(terminal, 4096)
     os.write(terminal, b"\x03")
-    ended = await_exit(pid, terminal)
-    os.close(terminal)
+    ended = await_exit_or_end(pid, terminal)
     if ended is None:
-        os.kill(pid, 9)
-        os.waitpid(pid, 0)
         print("Ctrl-C at a pause did not end the run")
         sys.exit(1)
     status, read = ended
-    shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", seen + read)
+    shown = drawn(seen + read)
     code = os.waitstatus_to_exitcode(status)
     if b"1d6result11:" in shown or code != 0:
         print("Ctrl-C at a pause: rolled on, or status %d" % code)
@@ -138,8 +145,7 @@ def main():
     seen = b""
 
     def shown():
-        # wine's console draws with cursor moves, spaces among them.
-        return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", seen)
+        return drawn(seen)
 
     def await_prompts(count):
         nonlocal seen

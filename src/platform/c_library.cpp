@@ -1,5 +1,5 @@
-// The platform services that the C library gives alike on POSIX systems
-// and on Windows.
+// The platform services that are alike on POSIX systems and on Windows,
+// where the C library gives them.
 #include <cstdlib>
 #include <ctime>
 
@@ -11,4 +11,10 @@ long long calendar_seconds() {
 
 void end_process(int status) {
     std::exit(status);
+}
+
+// Ctrl-C between pauses is the system's own break (a signal, the console's
+// handler), which ends the program.
+bool break_waiting() {
+    return false;
 }

@@ -208,8 +208,3 @@ key_wait wait_for_key() {
     // terminal that gives no byte has hung up: no key will come from it.
     return got_key ? key_wait::key : key_wait::input_ended;
 }
-
-// Ctrl-C between pauses is the system's own break, which ends the program.
-bool break_waiting() {
-    return false;
-}

@@ -51,8 +51,3 @@ key_wait wait_for_key() {
     char input_byte;
     return _read(_fileno(stdin), &input_byte, 1) == 1 ? key_wait::key : key_wait::input_ended;
 }
-
-// Ctrl-C between pauses is the system's own break, which ends the program.
-bool break_waiting() {
-    return false;
-}

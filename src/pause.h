@@ -21,5 +21,6 @@ constexpr int counted_lines(int dice) {
 
 // Adds the lines of one roll of `dice` dice to the run's line count and,
 // when the count lands on a multiple of 20, prints the prompt and waits for
-// a key.
+// a key. After any other roll, with the keyboard as input, a Ctrl-C waiting
+// there ends the run, as at a pause.
 void count_lines_and_pause(int dice);

@@ -402,7 +402,9 @@ def keyboard(folder, home, linux):
              # prompts, so nothing waits.
              "DIEROLL 1d6 30 > ELSEWH.TXT", "ECHO x> ELSEWH.END",
              "ECHO x> KEYS.GO",
-             "DIEROLL 1d6 30", "CALL STATUS.BAT KEYS.ST",
+             # 190 dice: a pause after every roll, so that only a pause, not
+             # the look for Ctrl-C between pauses, can take the keys.
+             "DIEROLL 190d1 3", "CALL STATUS.BAT KEYS.ST",
              "SCREEN > SCREEN.TXT", "ECHO x> KEYS.END",
              # A long run with no pause for 19 rolls at a time.
              "ECHO x> LONG.GO",
@@ -432,15 +434,16 @@ def keyboard(folder, home, linux):
                 time.sleep(0.1)
             return exists(name)
 
-        def key(name):
+        def key(*names):
             # There is no window manager to activate a window: give DOSBox's
-            # window the keyboard focus itself.
+            # window the keyboard focus itself. Several keys go in one
+            # xdotool run, one right after the other.
             try:
                 subprocess.run(["xdotool", "search", "--sync", "--class", "dosbox", "windowfocus", "--sync",
-                                "key", "--clearmodifiers", name], env=environment, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, timeout=GUARD_SECONDS)
+                                "key", "--clearmodifiers"] + list(names), env=environment,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=GUARD_SECONDS)
             except subprocess.TimeoutExpired:
-                check(False, "key %s: no DOSBox window to type into" % name)
+                check(False, "keys %s: no DOSBox window to type into" % " ".join(names))
 
         if not check(await_file("ELSEWH.END"), "console input, output in a file: waited for a key"):
             return
@@ -449,8 +452,7 @@ def keyboard(folder, home, linux):
         # Keys typed before a pause wait in the keyboard's buffer for it, so
         # they need not wait for the screen: an extended key (two codes, one
         # key) ends the first pause, and Ctrl-C at the second ends the run.
-        key("Down")
-        key("ctrl+c")
+        key("Down", "ctrl+c")
         ended = check(await_file("KEYS.END"), "the run did not end at Ctrl-C")
         last_second = int(time.time()) + 1
         # A key, then Ctrl-C, typed ahead of a long run: DOSBox's DOS does
@@ -460,8 +462,7 @@ def keyboard(folder, home, linux):
         # ends the run long before the second pause (after roll 40).
         ended = ended and check(await_file("LONG.GO"), "the long run did not start")
         if ended:
-            key("x")
-            key("ctrl+c")
+            key("x", "ctrl+c")
             ended = check(await_file("LONG.END"), "the long run did not end at Ctrl-C")
     finally:
         if dosbox is not None:
@@ -481,10 +482,10 @@ def keyboard(folder, home, linux):
         expected, _ = linux.run(r"C:\DIEROLL.COM", ["1d6", "30"], second)
         matched_file = matched_file or elsewhere == expected
         # Twenty rolls, two prompts, and DOS's own word for a break.
-        broken_off, _ = linux.run(r"C:\DIEROLL.COM", ["1d6", "20"], second)
+        broken_off, _ = linux.run(r"C:\DIEROLL.COM", ["190d1", "2"], second)
         matched_screen = matched_screen or render(broken_off + b"^C\r\n") == screen
     check(matched_file, "console input, output in a file: the file differs from the Linux build's output")
-    check(matched_screen, "the screen after the keys is not twenty rolls, two prompts and ^C:\n" + "\n".join(screen))
+    check(matched_screen, "the screen after the keys is not two rolls, two prompts and ^C:\n" + "\n".join(screen))
     check(status == 0, "Ctrl-C at a pause: status %d, expected 0" % status)
     with open(os.path.join(folder, "LONG.TXT"), "rb") as read:
         long_screen = [line.rstrip() for line in read.read().decode("ascii", "replace").split("\r\n")[:25]]

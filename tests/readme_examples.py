@@ -113,6 +113,40 @@ def check_same_second_claim(program, faketime):
     return failures
 
 
+# Commands the README shows inline, each with what its last line of output
+# must be, run by bash -euo pipefail with `dieroll` the program under test.
+INLINE_COMMANDS = [
+    # A reader that quits ends the program by SIGPIPE: 141 in the shell...
+    ("set +o pipefail; dieroll 1d6 30000 </dev/null | head -n 1 >/dev/null; echo \"${PIPESTATUS[0]}\"", "141"),
+    # ...which is the pipeline's status under pipefail.
+    ("status=0; dieroll 1d6 30000 </dev/null | head -n 1 >/dev/null || status=$?; echo $status", "141"),
+    # Arguments after the number of rolls are ignored.
+    ("dieroll 1d6 2 foo bar </dev/null | grep -c ' result ' || true", "2"),
+    # Under pipefail, capture first, then filter.
+    ("rolls=$(dieroll 2d6 4 </dev/null) || true; printf '%s\\n' \"$rolls\" | grep -cE '^[^ ]+ result +[0-9]+: -?[0-9]+$'",
+     "4"),
+    # A negative count prints the banner and rolls nothing; the status is 0.
+    ("dieroll 3d6 -1 </dev/null | grep -c ' result ' || true; dieroll 3d6 -1 </dev/null >/dev/null; echo $?", "0"),
+]
+
+
+def check_inline_commands(program):
+    """The README's inline commands, as bash -euo pipefail runs them. Gives
+    the number of failures."""
+    failures = 0
+    for command, expected in INLINE_COMMANDS:
+        script = "dieroll() { \"$DIEROLL\" \"$@\"; }\n" + command + "\n"
+        done = subprocess.run(["bash", "-euo", "pipefail", "-c", script], env=dict(os.environ, DIEROLL=program),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=GUARD_SECONDS,
+                              universal_newlines=True)
+        said = done.stdout.splitlines()
+        if done.returncode != 0 or not said or said[-1] != expected:
+            failures += 1
+            print("FAIL: %s: status %d, said %r, expected %r last" % (command, done.returncode, said, expected))
+    print("the README's inline commands: %d as it says" % len(INLINE_COMMANDS))
+    return failures
+
+
 def main():
     program, readme, faketime = sys.argv[1:4]
     script = example(readme, "posix-shell")
@@ -155,6 +189,7 @@ def main():
     failures += check_pause_table(program, readme)
     failures += check_result_line_pattern(program, script)
     failures += check_same_second_claim(program, faketime)
+    failures += check_inline_commands(os.path.abspath(program))
     sys.exit(1 if failures else 0)
 
 

@@ -1,14 +1,16 @@
 // Runs DOSBox-X (the npm package "emulators", headless under node) for the
 // DOS tests, each run in a node process of its own: the emulator's
 // WebAssembly build now and then stops with an internal error of its own
-// ("RuntimeError: unreachable"), which ends its process. Such a crash says
-// nothing of the program under test, so that run is started again, a few
-// times at most; anything the run showed is never retried.
+// (a RuntimeError in its WebAssembly; its DATE and TIME commands did it
+// about one run in ten here, and the tests no longer use them), which ends
+// its process. Such a crash says nothing of the program under test, so
+// that run is started again, a few times at most; a run that showed its
+// result is never retried.
 "use strict";
 const path = require("path");
 const { spawnSync } = require("child_process");
 
-const ATTEMPTS = 3;
+const ATTEMPTS = 5;
 const RESULT_MARK = "DOSBOX-X-RESULT ";
 
 // files: [{ path, contents: Uint8Array }]; the run ends when the console
@@ -31,9 +33,9 @@ function runDosboxX(emulatorsFolder, files, dosboxConf, endMark, guardMillisecon
     const output = child.stdout ? child.stdout.toString("latin1") : "";
     const at = output.lastIndexOf(RESULT_MARK);
     if (at >= 0) return JSON.parse(output.slice(at + RESULT_MARK.length));
-    const why = (child.stderr ? child.stderr.toString("latin1") : "").match(/RuntimeError[^\n]*/);
-    process.stdout.write(`DOSBox-X ended without a result (${why ? why[0] : `status ${child.status}`}), ` +
-                         `attempt ${attempt} of ${ATTEMPTS}\n`);
+    const errors = (child.stderr ? child.stderr.toString("latin1") : "").match(/^\w*Error: [^\n]{0,200}$/gm);
+    const why = errors ? errors[errors.length - 1] : `status ${child.status}, signal ${child.signal}`;
+    process.stdout.write(`DOSBox-X ended without a result (${why}), attempt ${attempt} of ${ATTEMPTS}\n`);
   }
   return { finished: false, console: "" };
 }
@@ -63,8 +65,11 @@ async function child() {
       }
     });
   });
-  await ci.exit();
-  process.stdout.write("\n" + RESULT_MARK + JSON.stringify({ finished, console }) + "\n", () => process.exit(0));
+  // The result first: the emulator may crash on its way out, too.
+  process.stdout.write("\n" + RESULT_MARK + JSON.stringify({ finished, console }) + "\n", async () => {
+    await ci.exit();
+    process.exit(0);
+  });
 }
 
 if (require.main === module) {

@@ -7,7 +7,7 @@
 // DOSBox-X keeps the host's time of day but a date of its own, so the
 // batch shows DOS's date and time before and after the rows.
 //
-// usage: dosbox_x_table_test.js <emulators package folder> <DIEROLL.COM> <Linux dieroll> <libfaketime>
+// usage: dosbox_x_table_test.js <emulators package folder> <DIEROLL.COM> <LOADER.COM> <Linux dieroll> <libfaketime>
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -36,23 +36,17 @@ function commandTail(args) {
 
 const dosText = (lines) => new Uint8Array(Buffer.from(lines.map((l) => l + "\r\n").join(""), "latin1"));
 
-// STATUS.BAT: the exit status of the program run last, on the console.
-// IF ERRORLEVEL n means "n or more", so the ladder goes down from 255.
-function statusLadder() {
-  const lines = ["@ECHO OFF"];
-  for (let n = 255; n > 0; --n) lines.push(`IF ERRORLEVEL ${n} GOTO S${n}`);
-  lines.push("ECHO STATUS 0", "GOTO END");
-  for (let n = 255; n > 0; --n) lines.push(`:S${n}`, `ECHO STATUS ${n}`, "GOTO END");
-  lines.push(":END");
-  return dosText(lines);
-}
-
 function tableBatch(rows) {
-  const lines = ["@ECHO OFF", "DATE /T", "TIME /T"];
+  // DOS's clock before and after the rows, from LOADER.COM: DOSBox-X's
+  // own DATE and TIME commands now and then crash the emulator.
+  const lines = ["@ECHO OFF", "LOADER 0000 T"];
   rows.forEach(([args], number) => {
-    lines.push(`ECHO ROW ${number}`, `DIEROLL ${commandTail(args).replace(/%/g, "%%")} < NUL`, "CALL STATUS.BAT");
+    // LOADER.COM starts DIEROLL.COM (in 96 KiB, room to spare whatever
+    // DOS does with the environment's copy) and prints its status, in
+    // place of a ladder of 255 IF ERRORLEVEL lines a row.
+    lines.push(`ECHO ROW ${number}`, `LOADER 1800 S ${commandTail(args).replace(/%/g, "%%")} < NUL`);
   });
-  lines.push("ECHO LAST ROW", "DATE /T", "TIME /T", `ECHO ${END_MARK}`);
+  lines.push("ECHO LAST ROW", "LOADER 0000 T", `ECHO ${END_MARK}`);
   return dosText(lines);
 }
 
@@ -70,19 +64,21 @@ TABLE.BAT
 `;
 }
 
-function runTable(emulatorsFolder, program, rows, dosVersion) {
+function runTable(emulatorsFolder, program, loader, rows, dosVersion) {
   return runDosboxX(emulatorsFolder, [
     { path: "DIEROLL.COM", contents: program },
-    { path: "STATUS.BAT", contents: statusLadder() },
+    { path: "LOADER.COM", contents: loader },
     { path: "TABLE.BAT", contents: tableBatch(rows) },
   ], config(dosVersion), END_MARK, GUARD_MILLISECONDS);
 }
 
-// DOS's "MM/DD/YYYY" and "HH:MM:SS" as seconds since 1970.
-function dosSeconds(date, time) {
-  const [month, day, year] = date.split("/").map(Number);
-  const [hours, minutes, seconds] = time.split(":").map(Number);
-  return Date.UTC(year, month - 1, day, hours, minutes, seconds) / 1000;
+// DOS's date and time, as LOADER.COM shows the registers of functions 2Ah
+// and 2Ch, as seconds since 1970.
+function dosSeconds(yearWord, monthDayWord, hoursMinutesWord, secondsWord) {
+  const [year, monthDay, hoursMinutes, seconds] = [yearWord, monthDayWord, hoursMinutesWord, secondsWord].map(
+    (word) => parseInt(word, 16));
+  return Date.UTC(year, (monthDay >> 8) - 1, monthDay & 0xFF, hoursMinutes >> 8, hoursMinutes & 0xFF,
+                  seconds >> 8) / 1000;
 }
 
 function linuxRun(linux, faketime, args, second) {
@@ -95,45 +91,60 @@ function linuxRun(linux, faketime, args, second) {
   return { output: done.stdout.toString("latin1").replace(/\n/g, "\r\n"), status: done.status };
 }
 
+// The rows go in two runs: should the emulator crash, a run of half the
+// rows is started again.
+const ROWS_A_RUN = 25;
+
+// Checks the rows of one run against the Linux build; gives how many
+// matched, and adds a failure for each that did not.
+function checkRun(linux, faketime, dosVersion, rows, console, failures) {
+  const clocks = [...console.matchAll(/CLOCK ([0-9A-F]{4}) ([0-9A-F]{4}) ([0-9A-F]{4}) ([0-9A-F]{4})\r\n/g)];
+  if (clocks.length < 2) {
+    failures.push(`DOS ${dosVersion}: no date and time shown\n${console.slice(-400)}`);
+    return 0;
+  }
+  const first = dosSeconds(...clocks[0].slice(1));
+  const last = dosSeconds(...clocks[clocks.length - 1].slice(1));
+  let matched = 0;
+  rows.forEach(([args, tableStatus], number) => {
+    const start = console.indexOf(`ROW ${number}\r\n`);
+    const next = console.indexOf(number + 1 < rows.length ? `ROW ${number + 1}\r\n` : "LAST ROW\r\n", start);
+    const block = start >= 0 && next > start ? console.slice(start + `ROW ${number}\r\n`.length, next) : "";
+    const found = block.match(/^([\s\S]*)STATUS (\d+)\r\n$/);
+    const shown = found ? { output: found[1], status: Number(found[2]) } : { output: block, status: -1 };
+    let same = false;
+    for (let second = first - 1; second <= last + 1 && !same; ++second) {
+      const expected = linuxRun(linux, faketime, args, second);
+      same = expected.output === shown.output && expected.status === shown.status;
+    }
+    if (same) {
+      ++matched;
+    } else {
+      failures.push(`DOS ${dosVersion}: DIEROLL ${commandTail(args)}: not the Linux build's output at any ` +
+                    `second of the run (table status ${tableStatus})\n  got ${JSON.stringify(block.slice(-160))}`);
+    }
+  });
+  return matched;
+}
+
 async function main() {
-  const [packageFolder, programPath, linux, faketime] = process.argv.slice(2, 6);
+  const [packageFolder, programPath, loaderPath, linux, faketime] = process.argv.slice(2, 7);
   const program = fs.readFileSync(programPath);
+  const loader = fs.readFileSync(loaderPath);
   const rows = tableRows();
   const failures = [];
   for (const dosVersion of ["3.3", "6.22"]) {
-    const { finished, console } = runTable(packageFolder, program, rows, dosVersion);
-    if (!finished) {
-      failures.push(`DOS ${dosVersion}: the table did not end`);
-      continue;
-    }
-    const clocks = [...console.matchAll(/(\d\d\/\d\d\/\d{4})\r\n(\d\d:\d\d:\d\d)\r\n/g)];
-    if (clocks.length < 2) {
-      failures.push(`DOS ${dosVersion}: no date and time shown\n${console.slice(-400)}`);
-      continue;
-    }
-    const first = dosSeconds(clocks[0][1], clocks[0][2]);
-    const last = dosSeconds(clocks[clocks.length - 1][1], clocks[clocks.length - 1][2]);
     let matched = 0;
-    rows.forEach(([args, tableStatus], number) => {
-      const start = console.indexOf(`ROW ${number}\r\n`);
-      const next = console.indexOf(number + 1 < rows.length ? `ROW ${number + 1}\r\n` : "LAST ROW\r\n", start);
-      const block = start >= 0 && next > start ? console.slice(start + `ROW ${number}\r\n`.length, next) : "";
-      const found = block.match(/^([\s\S]*)STATUS (\d+)\r\n$/);
-      const shown = found ? { output: found[1], status: Number(found[2]) } : { output: block, status: -1 };
-      let same = false;
-      for (let second = first - 1; second <= last + 1 && !same; ++second) {
-        const expected = linuxRun(linux, faketime, args, second);
-        same = expected.output === shown.output && expected.status === shown.status;
+    for (let from = 0; from < rows.length; from += ROWS_A_RUN) {
+      const part = rows.slice(from, from + ROWS_A_RUN);
+      const { finished, console } = runTable(packageFolder, program, loader, part, dosVersion);
+      if (!finished) {
+        failures.push(`DOS ${dosVersion}: rows ${from} to ${from + part.length - 1} did not end`);
+        continue;
       }
-      if (same) {
-        ++matched;
-      } else {
-        failures.push(`DOS ${dosVersion}: DIEROLL ${commandTail(args)}: not the Linux build's output at any ` +
-                      `second of the run (table status ${tableStatus})\n  got ${JSON.stringify(block.slice(-160))}`);
-      }
-    });
-    process.stdout.write(`DOSBox-X at DOS ${dosVersion}: ${matched} of ${rows.length} rows as on Linux ` +
-                         `(${last - first} s)\n`);
+      matched += checkRun(linux, faketime, dosVersion, part, console, failures);
+    }
+    process.stdout.write(`DOSBox-X at DOS ${dosVersion}: ${matched} of ${rows.length} rows as on Linux\n`);
   }
   finish(failures);
 }

@@ -6,7 +6,10 @@
 //   keeps the rest, as a memory-hungry shell or a TSR would;
 // - <option>: K puts three keys in the BIOS keyboard buffer first (E0h, a
 //   key of its own on DOS; then "a" and "b"), and afterwards prints the
-//   keys still waiting there after "LEFT:"; any other character, nothing;
+//   keys still waiting there after "LEFT:"; S prints DIEROLL.COM's exit
+//   status afterwards, as "STATUS <n>"; T starts nothing and prints DOS's
+//   date and time as "CLOCK" and the four hex words that functions 2Ah and
+//   2Ch give in CX and DX; any other character, nothing;
 // - ESP's upper half is set while DIEROLL.COM runs, as a resident program
 //   or a memory manager may leave it.
 // Its exit status is the child's.
@@ -39,6 +42,24 @@ loader_decimal:
     subb $7, %al
     movb %al, 0x87
 
+    cmpb $0x54, loader_option  # 'T'
+    jne loader_memory
+    movw $loader_clock_text, %dx
+    movb $0x09, %ah
+    int $0x21
+    movb $0x2A, %ah
+    int $0x21
+    call loader_print_cx_dx
+    movb $0x2C, %ah
+    int $0x21
+    call loader_print_cx_dx
+    movw $loader_line_end, %dx
+    movb $0x09, %ah
+    int $0x21
+    movw $0x4C00, %ax
+    int $0x21
+
+loader_memory:
     movw $0x4A00, %ax          # keep 64 KiB for this program (ES is its PSP)
     movw $0x1000, %bx
     int $0x21
@@ -96,6 +117,45 @@ loader_start:
     movw %ax, loader_status
 
 loader_keys_left:
+    cmpb $0x53, loader_option  # 'S'
+    jne loader_keys_option
+    movw $loader_status_text, %dx
+    movb $0x09, %ah
+    int $0x21
+    movb loader_status, %al    # three digits, leading zeros left out
+    xorb %ah, %ah
+    movb $100, %bl
+    divb %bl
+    movb %ah, loader_rest
+    movb %al, %dl
+    orb %dl, %dl
+    jz loader_tens
+    addb $0x30, %dl
+    movb $0x02, %ah
+    int $0x21
+loader_tens:
+    movb loader_rest, %al
+    xorb %ah, %ah
+    movb $10, %bl
+    divb %bl
+    movb %ah, loader_rest
+    movb %al, %dl
+    movb loader_status, %al
+    cmpb $10, %al
+    jb loader_units
+    addb $0x30, %dl
+    movb $0x02, %ah
+    int $0x21
+loader_units:
+    movb loader_rest, %dl
+    addb $0x30, %dl
+    movb $0x02, %ah
+    int $0x21
+    movw $loader_line_end, %dx
+    movb $0x09, %ah
+    int $0x21
+    jmp loader_exit
+loader_keys_option:
     cmpb $0x4B, loader_option
     jne loader_exit
     movw $loader_left, %dx
@@ -121,6 +181,37 @@ loader_exit:
     movb $0x4C, %ah
     int $0x21
 
+# " CX DX" in hex, four digits each.
+loader_print_cx_dx:
+    pushw %dx
+    movw %cx, %bx
+    call loader_print_bx
+    popw %bx
+    call loader_print_bx
+    ret
+loader_print_bx:
+    movb $0x02, %ah
+    movb $0x20, %dl
+    int $0x21
+    movw $4, %cx
+loader_hex_out:
+    pushw %cx
+    movb $12, %cl
+    movw %bx, %dx
+    shrw %cl, %dx
+    addb $0x30, %dl
+    cmpb $0x39, %dl
+    jbe loader_hex_digit_out
+    addb $7, %dl
+loader_hex_digit_out:
+    movb $0x02, %ah
+    int $0x21
+    movb $4, %cl
+    shlw %cl, %bx
+    popw %cx
+    loop loader_hex_out
+    ret
+
 loader_saved_sp:
     .word 0
 loader_child_paragraphs:
@@ -131,6 +222,12 @@ loader_status:
     .word 0
 loader_option:
     .byte 0
+loader_rest:
+    .byte 0
+loader_status_text:
+    .ascii "STATUS $"
+loader_clock_text:
+    .ascii "CLOCK$"
 loader_left:
     .ascii "LEFT:$"
 loader_line_end:

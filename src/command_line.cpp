@@ -17,8 +17,8 @@ bool is_space(char c) {
 
 // Gives the length of text, or longest_expression + 1 when it is longer
 // than that, without reading further.
-std::size_t bounded_length(const char* text) {
-    std::size_t length = 0;
+size_t bounded_length(const char* text) {
+    size_t length = 0;
     while (length <= longest_expression && text[length] != '\0') {
         ++length;
     }
@@ -44,29 +44,34 @@ void print_banner(const program_name& name) {
 }  // namespace
 
 program_name find_program_name(const char* start_path) {
-    std::string_view path = start_path;
-    std::size_t name_start = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (is_directory_separator(path[i])) {
+    const text_view path = start_path;
+    size_t name_start = 0;
+    for (size_t i = 0; i < path.length; ++i) {
+        if (is_directory_separator(path.start[i])) {
             name_start = i + 1;
         }
     }
-    std::string_view full_name(path.data() + name_start, path.size() - name_start);
+    const text_view full_name(path.start + name_start, path.length - name_start);
     // A leading dot belongs to the name (".dieroll"), not to an extension.
-    std::size_t dot = full_name.size() > 1 ? full_name.find('.', 1) : std::string_view::npos;
-    std::size_t short_length = dot == std::string_view::npos ? full_name.size() : dot;
-    return {full_name, std::string_view(full_name.data(), short_length)};
+    size_t short_length = full_name.length;
+    for (size_t i = 1; i < full_name.length; ++i) {
+        if (full_name.start[i] == '.') {
+            short_length = i;
+            break;
+        }
+    }
+    return {full_name, text_view(full_name.start, short_length)};
 }
 
-void upper_case_copy(const char* text, std::size_t length, char* copy) {
-    for (std::size_t i = 0; i < length; ++i) {
+void upper_case_copy(const char* text, size_t length, char* copy) {
+    for (size_t i = 0; i < length; ++i) {
         char c = text[i];
         copy[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     copy[length] = '\0';
 }
 
-bool read_roll_count(const char* text, std::int16_t& count) {
+bool read_roll_count(const char* text, int16_t& count) {
     while (is_space(*text)) {
         ++text;
     }
@@ -83,7 +88,7 @@ bool read_roll_count(const char* text, std::int16_t& count) {
             return false;
         }
     }
-    count = static_cast<std::int16_t>(negative ? -value : value);
+    count = static_cast<int16_t>(negative ? -value : value);
     return true;
 }
 
@@ -128,7 +133,7 @@ void run_dieroll(int argc, const char* const* argv) {
         show_usage(name);
     }
     const char* expression = argv[1];
-    std::size_t length = bounded_length(expression);
+    size_t length = bounded_length(expression);
     if (length > longest_expression) {
         show_usage(name);
     }
@@ -143,14 +148,14 @@ void run_dieroll(int argc, const char* const* argv) {
     char upper_cased[longest_expression + 1];
     upper_case_copy(expression, length, upper_cased);
 
-    seed_random(static_cast<std::uint16_t>(calendar_seconds() & 0xFFFF));
+    seed_random(static_cast<uint16_t>(calendar_seconds() & 0xFFFF));
     if (!parse_expression(upper_cased, request)) {
         show_usage(name);
     }
 
     print_banner(name);
     start_pauses();
-    std::int32_t exit_value = roll_all(request, expression, face_lookup::where_it_pays);
+    int32_t exit_value = roll_all(request, expression, face_lookup::where_it_pays);
     // The low 8 bits, in two's complement: -3 exits 253, 300 exits 44.
-    end_run(static_cast<int>(static_cast<std::uint32_t>(exit_value) & 0xFFu));
+    end_run(static_cast<int>(static_cast<uint32_t>(exit_value) & 0xFFu));
 }

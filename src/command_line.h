@@ -1,25 +1,26 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "core_types.h"
 
 // The program's two names, both views into the start path: the file name
 // with its extension, and without it.
 struct program_name {
-    std::string_view full_name;
-    std::string_view short_name;
+    text_view full_name;
+    text_view short_name;
 };
 
 program_name find_program_name(const char* start_path);
 
 // Copies the `length` characters of text into `copy` (room for one more,
 // the terminator) with only 'a' to 'z' made upper case.
-void upper_case_copy(const char* text, std::size_t length, char* copy);
+void upper_case_copy(const char* text, size_t length, char* copy);
 
 // Reads a roll count: white space, one sign, digits, anything after them
 // ignored. Gives false when the value does not fit a 16-bit signed count.
-bool read_roll_count(const char* text, std::int16_t& count);
+bool read_roll_count(const char* text, int16_t& count);
 
 // Prints the usage screen and ends the process with status 255.
 [[noreturn]] void show_usage(const program_name& name);

@@ -1,10 +1,6 @@
 #include "expression_parser.h"
 
-#include <cstring>
-
 namespace {
-
-constexpr int largest_number = 1000;
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -12,7 +8,7 @@ bool is_digit(char c) {
 
 // Reads zero or more digits (none gives 0). Stops with false as soon as the
 // value passes the limit, so no run of digits can overflow.
-bool read_number(const char*& text, std::int16_t& number) {
+bool read_number(const char*& text, int16_t& number) {
     int value = 0;
     for (; is_digit(*text); ++text) {
         value = value * 10 + (*text - '0');
@@ -20,12 +16,17 @@ bool read_number(const char*& text, std::int16_t& number) {
             return false;
         }
     }
-    number = static_cast<std::int16_t>(value);
+    number = static_cast<int16_t>(value);
     return true;
 }
 
 bool is_operator(char c) {
-    return c != '\0' && std::strchr(operator_characters, c) != nullptr;
+    for (const char* known = operator_characters; *known != '\0'; ++known) {
+        if (c == *known) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace

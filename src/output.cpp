@@ -1,7 +1,5 @@
 #include "output.h"
 
-#include <cstring>
-
 #include "platform.h"
 
 namespace {
@@ -9,10 +7,10 @@ namespace {
 // Large enough that a big batch needs few system calls, small enough to
 // stay in the cache and to keep a single roll's memory close to a
 // batch's.
-constexpr std::size_t buffer_size = std::size_t{32} * 1024;
+constexpr size_t buffer_size = size_t{32} * 1024;
 
 char buffer[buffer_size];
-std::size_t used = 0;
+size_t used = 0;
 bool interactive = false;
 bool broken = false;  // once a write fails, later output is dropped
 
@@ -33,7 +31,7 @@ void flush_output() {
     used = 0;
 }
 
-char* output_detail::make_room(std::size_t count) {
+char* output_detail::make_room(size_t count) {
     if (buffer_size - used < count) {
         flush_output();
     }
@@ -41,16 +39,17 @@ char* output_detail::make_room(std::size_t count) {
 }
 
 void commit_output(char* end) {
-    used = static_cast<std::size_t>(end - buffer);
+    used = static_cast<size_t>(end - buffer);
 }
 
-void print_text(std::string_view text) {
-    while (!text.empty()) {
-        std::size_t piece = text.size() < output_reserve_limit ? text.size() : output_reserve_limit;
+void print_text(text_view text) {
+    while (text.length != 0) {
+        size_t piece = text.length < output_reserve_limit ? text.length : output_reserve_limit;
         char* place = output_detail::make_room(piece);
-        std::memcpy(place, text.data(), piece);
+        copy_bytes(place, text.start, piece);
         commit_output(place + piece);
-        text.remove_prefix(piece);
+        text.start += piece;
+        text.length -= piece;
     }
 }
 

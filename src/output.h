@@ -3,29 +3,30 @@
 // waits and at exit, and after every roll when a person is watching.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
+#include <stddef.h>
+
+#include "core_types.h"
 
 // Room that any single reservation may ask for.
-constexpr std::size_t output_reserve_limit = 4096;
+constexpr size_t output_reserve_limit = 4096;
 
 void start_output();
 
 namespace output_detail {
-char* make_room(std::size_t count);
+char* make_room(size_t count);
 }
 
 // Gives a place for `count` bytes; the caller writes at most that many
 // there and then hands the end to commit_output. The count is fixed when
 // building, so a request beyond the buffer's guarantee cannot compile.
-template <std::size_t count>
+template <size_t count>
 char* reserve_output() {
     static_assert(count <= output_reserve_limit, "a reservation larger than the output buffer guarantees");
     return output_detail::make_room(count);
 }
 void commit_output(char* end);
 
-void print_text(std::string_view text);
+void print_text(text_view text);
 void flush_output();
 void flush_if_interactive();
 

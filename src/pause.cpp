@@ -5,7 +5,7 @@
 
 namespace {
 
-std::int16_t line_count = 0;
+int16_t line_count = 0;
 bool keyboard_input = false;
 bool input_ended = false;  // input ran out (or hung up): no later pause can read
 
@@ -60,7 +60,7 @@ void count_lines_and_pause(int dice) {
     // The count is 16 bits and wraps (32767 + 2 is -32767), and only an
     // exact multiple of 20 pauses: past the wrap the pauses fall on other
     // rolls. The program has always counted so; it is kept byte for byte.
-    line_count = static_cast<std::int16_t>(line_count + counted_lines(dice));
+    line_count = static_cast<int16_t>(line_count + counted_lines(dice));
     if (line_count % 20 == 0) {
         pause_for_key();
     } else if (keyboard_input && break_waiting()) {

@@ -2,7 +2,7 @@
 // key.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // Once a run, before its first roll: sets the line count to 0, and takes
 // what kind of input answers the pauses, which cannot change while it runs.

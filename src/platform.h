@@ -4,14 +4,14 @@
 // includes a system header.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
 // True for the characters that end the directory part of a start path.
 bool is_directory_separator(char c);
 
 // Writes the bytes to standard output. Gives false once output cannot be
 // written (closed, full, or a reader that has gone).
-bool write_output(const char* bytes, std::size_t count);
+bool write_output(const char* bytes, size_t count);
 
 // True when standard output is an interactive console.
 bool output_is_terminal();

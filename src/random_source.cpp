@@ -2,11 +2,11 @@
 
 namespace {
 
-std::uint32_t random_state = 0;
+uint32_t random_state = 0;
 
 }  // namespace
 
-void seed_random(std::uint16_t seed) {
+void seed_random(uint16_t seed) {
     random_state = seed;
 }
 
@@ -14,10 +14,10 @@ int next_random() {
     return step_random(random_state);
 }
 
-std::uint32_t take_random_state() {
+uint32_t take_random_state() {
     return random_state;
 }
 
-void put_back_random_state(std::uint32_t state) {
+void put_back_random_state(uint32_t state) {
     random_state = state;
 }

@@ -2,27 +2,27 @@
 // faces on every system.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-void seed_random(std::uint16_t seed);
+void seed_random(uint16_t seed);
 
 // The next value, 0 to 32767.
 int next_random();
 
 // A loop that rolls many dice takes the state, steps it in a local
 // variable (which stays in a register) and puts it back when done.
-std::uint32_t take_random_state();
-void put_back_random_state(std::uint32_t state);
+uint32_t take_random_state();
+void put_back_random_state(uint32_t state);
 
-constexpr std::uint32_t random_multiplier = 22695477u;  // 0x015A4E35
-constexpr std::uint32_t random_increment = 1u;
+constexpr uint32_t random_multiplier = 22695477u;  // 0x015A4E35
+constexpr uint32_t random_increment = 1u;
 
 // The value a state gives: bits 16 to 30.
-constexpr int random_value(std::uint32_t state) {
+constexpr int random_value(uint32_t state) {
     return static_cast<int>((state >> 16) & 0x7FFFu);
 }
 
-inline int step_random(std::uint32_t& state) {
+inline int step_random(uint32_t& state) {
     state = state * random_multiplier + random_increment;
     return random_value(state);
 }
@@ -32,8 +32,8 @@ inline int step_random(std::uint32_t& state) {
 // from one start can then be worked out side by side, each in a multiply
 // and an add of its own, rather than each waiting for the one before.
 struct random_jump {
-    std::uint32_t multiplier;
-    std::uint32_t increment;
+    uint32_t multiplier;
+    uint32_t increment;
 };
 
 constexpr random_jump random_jump_of(int steps) {
@@ -45,6 +45,6 @@ constexpr random_jump random_jump_of(int steps) {
     return jump;
 }
 
-constexpr std::uint32_t jump_random(std::uint32_t state, random_jump jump) {
+constexpr uint32_t jump_random(uint32_t state, random_jump jump) {
     return jump.multiplier * state + jump.increment;
 }

@@ -1,9 +1,7 @@
 #include "rolls.h"
 
-#include <array>
-#include <cstring>
-
 #include "build_settings.h"
+#include "core_types.h"
 #include "output.h"
 #include "pause.h"
 #include "random_source.h"
@@ -18,7 +16,7 @@ constexpr int largest_face = largest_number;
 static_assert(largest_face <= 65535 && largest_face <= 999999, "a face fits its text and its table entry");
 // The largest product, the largest sum (every face the largest) times the
 // largest modifier, fits a result's 32 bits.
-static_assert(std::int64_t{largest_number} * largest_number * largest_number <= INT32_MAX, "every result fits 32 bits");
+static_assert(int64_t{largest_number} * largest_number * largest_number <= INT32_MAX, "every result fits 32 bits");
 
 // "%d " for every face, worked out by the compiler. Eight bytes an entry so
 // that a face is copied with one fixed-size move; only `length` of them
@@ -28,15 +26,15 @@ struct face_text {
     unsigned char length;
 };
 
-constexpr std::array<face_text, largest_face + 1> make_face_texts() {
-    std::array<face_text, largest_face + 1> texts{};
+constexpr fixed_array<face_text, largest_face + 1> make_face_texts() {
+    fixed_array<face_text, largest_face + 1> texts{};
     for (int face = 1; face <= largest_face; ++face) {
         char digits[4] = {};
         int count = 0;
         for (int rest = face; rest != 0; rest /= 10) {
             digits[count++] = static_cast<char>('0' + rest % 10);
         }
-        face_text& text = texts[static_cast<std::size_t>(face)];
+        face_text& text = texts[static_cast<size_t>(face)];
         for (int i = 0; i < count; ++i) {
             text.bytes[i] = digits[count - 1 - i];
         }
@@ -46,7 +44,7 @@ constexpr std::array<face_text, largest_face + 1> make_face_texts() {
     return texts;
 }
 
-constexpr std::array<face_text, largest_face + 1> face_texts = make_face_texts();
+constexpr fixed_array<face_text, largest_face + 1> face_texts = make_face_texts();
 static_assert(sizeof(face_text) == 8, "a face text is copied as eight bytes");
 
 // ---- remainder without a division ----
@@ -60,17 +58,17 @@ static_assert(sizeof(face_text) == 8, "a face text is copied as eight bytes");
 // fraction of at most 1 - 1/sides past the next whole number.
 static_assert(largest_number < (1L << 17), "the remainder's multiply and shift is exact for every side count");
 struct divider {
-    std::uint64_t multiplier;
-    std::uint32_t sides;
+    uint64_t multiplier;
+    uint32_t sides;
 };
 
 divider make_divider(int sides) {
-    auto wide_sides = static_cast<std::uint32_t>(sides);
-    return {std::uint64_t{0xFFFFFFFFu / wide_sides} + 1, wide_sides};
+    auto wide_sides = static_cast<uint32_t>(sides);
+    return {uint64_t{0xFFFFFFFFu / wide_sides} + 1, wide_sides};
 }
 
-inline std::uint32_t remainder_of(std::uint32_t value, divider by) {
-    auto quotient = static_cast<std::uint32_t>((value * by.multiplier) >> 32);
+inline uint32_t remainder_of(uint32_t value, divider by) {
+    auto quotient = static_cast<uint32_t>((value * by.multiplier) >> 32);
     return value - quotient * by.sides;
 }
 
@@ -92,45 +90,45 @@ struct roll_layout {
     // longest_expression, so the prefix always goes into the same
     // reservation as the rest of its line.
     char result_prefix[32];
-    std::size_t result_prefix_length;
+    size_t result_prefix_length;
     divider by;
-    const std::uint16_t* face_of_value;  // nullptr: no table
+    const uint16_t* face_of_value;  // nullptr: no table
 };
 static_assert(1 + longest_expression + sizeof result_text - 1 <= sizeof roll_layout::result_prefix,
               "the result line's prefix fits its layout");
 
-constexpr std::size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
+constexpr size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
 // The result line's prefix (copied whole), the roll number and ": ", the
 // result (sign and ten digits) and "\n\r".
-constexpr std::size_t result_line_room = sizeof roll_layout::result_prefix + 6 + 2 + 11 + 2;
+constexpr size_t result_line_room = sizeof roll_layout::result_prefix + 6 + 2 + 11 + 2;
 // Up to ten dice: the whole roll in one reservation.
-constexpr std::size_t roll_room = (sizeof rolling_text - 1) + face_line_room + result_line_room;
+constexpr size_t roll_room = (sizeof rolling_text - 1) + face_line_room + result_line_room;
 
-template <std::size_t size>
+template <size_t size>
 char* copy_text(char* out, const char (&text)[size]) {
-    std::memcpy(out, text, size - 1);
+    copy_bytes(out, text, size - 1);
     return out + size - 1;
 }
 
 // "00" to "99", so that a number is written two digits at a time.
-constexpr std::array<char, 200> make_digit_pairs() {
-    std::array<char, 200> pairs{};
-    for (std::size_t n = 0; n < 100; ++n) {
+constexpr fixed_array<char, 200> make_digit_pairs() {
+    fixed_array<char, 200> pairs{};
+    for (size_t n = 0; n < 100; ++n) {
         pairs[2 * n] = static_cast<char>('0' + n / 10);
         pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
     }
     return pairs;
 }
 
-constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
+constexpr fixed_array<char, 200> digit_pairs = make_digit_pairs();
 
-char* print_pair(char* out, std::uint32_t below_100) {
-    std::memcpy(out, &digit_pairs[std::size_t{2} * below_100], 2);
+char* print_pair(char* out, uint32_t below_100) {
+    copy_bytes(out, &digit_pairs[2 * static_cast<size_t>(below_100)], 2);
     return out + 2;
 }
 
 // One digit, or two when it is 10 or more.
-char* print_high(char* out, std::uint32_t below_100) {
+char* print_high(char* out, uint32_t below_100) {
     if (below_100 < 10) {
         *out = static_cast<char>('0' + below_100);
         return out + 1;
@@ -141,8 +139,8 @@ char* print_high(char* out, std::uint32_t below_100) {
 // "%ld" of a value; 32 bits hold every result and roll number, and on a
 // 16-bit processor a wider division would be a slow library call. Rolls
 // of few dice give small numbers, which take the short ways.
-char* print_decimal(char* out, std::int32_t value) {
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+char* print_decimal(char* out, int32_t value) {
+    uint32_t magnitude = static_cast<uint32_t>(value);
     if (value < 0) {
         *out++ = '-';
         magnitude = 0 - magnitude;
@@ -156,38 +154,38 @@ char* print_decimal(char* out, std::int32_t value) {
         return print_pair(print_high(out, magnitude / 100), magnitude % 100);
     }
     if (magnitude < 100000000) {
-        std::uint32_t low = magnitude % 10000;
+        uint32_t low = magnitude % 10000;
         out = magnitude < 1000000 ? print_high(out, magnitude / 10000)
                                   : print_pair(print_high(out, magnitude / 1000000), magnitude / 10000 % 100);
         return print_pair(print_pair(out, low / 100), low % 100);
     }
     // Nine or ten digits: the high part is at most 21.
     out = print_high(out, magnitude / 100000000);
-    std::uint32_t low = magnitude % 100000000;
+    uint32_t low = magnitude % 100000000;
     out = print_pair(print_pair(out, low / 1000000), low / 10000 % 100);
     return print_pair(print_pair(out, low / 100 % 100), low % 100);
 }
 
 // The jumps from a line's first state to each of its faces', and to the
 // next line's.
-constexpr std::array<random_jump, faces_per_line + 1> make_face_jumps() {
-    std::array<random_jump, faces_per_line + 1> jumps{};
+constexpr fixed_array<random_jump, faces_per_line + 1> make_face_jumps() {
+    fixed_array<random_jump, faces_per_line + 1> jumps{};
     for (int steps = 0; steps <= faces_per_line; ++steps) {
-        jumps[static_cast<std::size_t>(steps)] = random_jump_of(steps);
+        jumps[static_cast<size_t>(steps)] = random_jump_of(steps);
     }
     return jumps;
 }
 
-constexpr std::array<random_jump, faces_per_line + 1> face_jumps = make_face_jumps();
+constexpr fixed_array<random_jump, faces_per_line + 1> face_jumps = make_face_jumps();
 
 // One face from its own state: `face_of` turns the state's random value
 // into a face, which is added to `sum` and written.
 template <typename FaceOf>
-inline char* write_face(char* out, std::uint32_t state, FaceOf face_of, std::uint32_t& sum) {
-    std::uint32_t face = face_of(static_cast<std::uint32_t>(random_value(state)));
+inline char* write_face(char* out, uint32_t state, FaceOf face_of, uint32_t& sum) {
+    uint32_t face = face_of(static_cast<uint32_t>(random_value(state)));
     sum += face;
-    const face_text& text = face_texts[face];
-    std::memcpy(out, &text, sizeof text);
+    const face_text& text = face_texts[static_cast<size_t>(face)];
+    copy_bytes(out, &text, sizeof text);
     return out + text.length;
 }
 
@@ -198,8 +196,8 @@ inline char* write_face(char* out, std::uint32_t state, FaceOf face_of, std::uin
 // the one before it. A full line's count is a constant, so that its jumps
 // are constants in a loop the compiler can unroll.
 template <typename FaceOf>
-inline char* write_full_line(char* out, std::uint32_t first, FaceOf face_of, std::uint32_t& sum) {
-    for (std::size_t k = 1; k <= faces_per_line; ++k) {
+inline char* write_full_line(char* out, uint32_t first, FaceOf face_of, uint32_t& sum) {
+    for (size_t k = 1; k <= faces_per_line; ++k) {
         out = write_face(out, jump_random(first, face_jumps[k]), face_of, sum);
     }
     return out;
@@ -207,9 +205,9 @@ inline char* write_full_line(char* out, std::uint32_t first, FaceOf face_of, std
 
 // The last line of a roll, of fewer than ten faces.
 template <typename FaceOf>
-inline char* write_short_line(char* out, std::uint32_t first, int count, FaceOf face_of, std::uint32_t& sum) {
+inline char* write_short_line(char* out, uint32_t first, int count, FaceOf face_of, uint32_t& sum) {
     for (int k = 1; k <= count; ++k) {
-        out = write_face(out, jump_random(first, face_jumps[static_cast<std::size_t>(k)]), face_of, sum);
+        out = write_face(out, jump_random(first, face_jumps[static_cast<size_t>(k)]), face_of, sum);
     }
     return out;
 }
@@ -220,16 +218,16 @@ inline char* write_short_line(char* out, std::uint32_t first, int count, FaceOf 
 // every face's bytes might overwrite it, and each face would wait to load
 // it again.
 template <typename FaceOf>
-char* roll_faces(char* out, int dice, FaceOf face_of, std::int32_t& sum) {
-    std::uint32_t state = take_random_state();
-    std::uint32_t faces_sum = 0;
+char* roll_faces(char* out, int dice, FaceOf face_of, int32_t& sum) {
+    uint32_t state = take_random_state();
+    uint32_t faces_sum = 0;
     for (int left = dice;; left -= faces_per_line) {
         if (left >= faces_per_line) {
             out = write_full_line(out, state, face_of, faces_sum);
             state = jump_random(state, face_jumps[faces_per_line]);
         } else {
             out = write_short_line(out, state, left, face_of, faces_sum);
-            state = jump_random(state, face_jumps[static_cast<std::size_t>(left)]);
+            state = jump_random(state, face_jumps[static_cast<size_t>(left)]);
         }
         if (left <= faces_per_line) {
             break;
@@ -239,24 +237,24 @@ char* roll_faces(char* out, int dice, FaceOf face_of, std::int32_t& sum) {
         out = copy_text(reserve_output<face_line_room + result_line_room>(), next_face_line);
     }
     put_back_random_state(state);
-    sum = static_cast<std::int32_t>(faces_sum);
+    sum = static_cast<int32_t>(faces_sum);
     return out;
 }
 
 // The face for every value of the random source: built (a pass over its
 // 32768 entries) only for a run that rolls more dice than that.
-constexpr std::size_t random_values = 32768;
-std::uint16_t face_table[build_has_face_table ? random_values : 1];
+constexpr size_t random_values = 32768;
+uint16_t face_table[build_has_face_table ? random_values : 1];
 
-const std::uint16_t* lay_out_face_table(const roll_request& request, face_lookup lookup) {
+const uint16_t* lay_out_face_table(const roll_request& request, face_lookup lookup) {
     if (!build_has_face_table || lookup == face_lookup::never || request.dice <= 0 ||
         static_cast<long>(request.dice) * request.rolls < static_cast<long>(random_values)) {
         return nullptr;
     }
-    std::uint16_t face = 1;
-    for (std::uint16_t& entry : face_table) {
+    uint16_t face = 1;
+    for (uint16_t& entry : face_table) {
         entry = face;
-        face = face == request.sides ? 1 : static_cast<std::uint16_t>(face + 1);
+        face = face == request.sides ? 1 : static_cast<uint16_t>(face + 1);
     }
     return face_table;
 }
@@ -265,36 +263,36 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
     // With no dice the sides are never divided by, and may be 0.
     layout.by = make_divider(request.dice > 0 ? request.sides : 1);
     layout.face_of_value = lay_out_face_table(request, lookup);
-    std::size_t length = 0;
+    size_t length = 0;
     while (length < longest_expression && expression[length] != '\0') {
         ++length;
     }
     char* out = layout.result_prefix;
     *out++ = '\n';
-    std::memcpy(out, expression, length);
+    copy_bytes(out, expression, length);
     out = copy_text(out + length, result_text);
-    layout.result_prefix_length = static_cast<std::size_t>(out - layout.result_prefix);
+    layout.result_prefix_length = static_cast<size_t>(out - layout.result_prefix);
 }
 
 // One roll: its faces and its result line, then its lines counted for the
 // pause.
-std::int32_t roll_once(const roll_layout& layout, const roll_request& request, std::int16_t roll_number) {
+int32_t roll_once(const roll_layout& layout, const roll_request& request, int16_t roll_number) {
     char* out = copy_text(reserve_output<roll_room>(), rolling_text);
-    std::int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
+    int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
     if (request.dice > 0 && layout.face_of_value != nullptr) {
-        const std::uint16_t* face_of_value = layout.face_of_value;
+        const uint16_t* face_of_value = layout.face_of_value;
         out = roll_faces(
-            out, request.dice, [face_of_value](std::uint32_t value) { return face_of_value[value]; }, sum);
+            out, request.dice, [face_of_value](uint32_t value) { return face_of_value[value]; }, sum);
     } else if (request.dice > 0) {
         divider by = layout.by;
         out = roll_faces(
-            out, request.dice, [by](std::uint32_t value) { return remainder_of(value, by) + 1; }, sum);
+            out, request.dice, [by](uint32_t value) { return remainder_of(value, by) + 1; }, sum);
     }
-    std::int32_t result = apply_operator(sum, request.operator_char, request.modifier);
+    int32_t result = apply_operator(sum, request.operator_char, request.modifier);
 
     // The whole prefix's room at once: a fixed-size copy is a few moves;
     // what lies past its length is written over next.
-    std::memcpy(out, layout.result_prefix, sizeof layout.result_prefix);
+    copy_bytes(out, layout.result_prefix, sizeof layout.result_prefix);
     out += layout.result_prefix_length;
     if (roll_number < 10) {
         *out++ = ' ';  // "%2d"
@@ -313,7 +311,7 @@ std::int32_t roll_once(const roll_layout& layout, const roll_request& request, s
 
 }  // namespace
 
-std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t modifier) {
+int32_t apply_operator(int32_t sum, char operator_char, int32_t modifier) {
     switch (operator_char) {
         case '+':
             return sum + modifier;
@@ -335,12 +333,13 @@ std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t m
     }
 }
 
-std::int32_t roll_all(const roll_request& request, const char* expression, face_lookup lookup) {
+int32_t roll_all(const roll_request& request, const char* expression, face_lookup lookup) {
     roll_layout layout;
     lay_out_rolls(layout, request, expression, lookup);
-    std::int32_t result = 0;
-    for (int roll_number = 1; roll_number <= request.rolls; ++roll_number) {
-        result = roll_once(layout, request, static_cast<std::int16_t>(roll_number));
+    int32_t result = 0;
+    // Wider than the count: on a 16-bit int the step past 32767 would overflow.
+    for (int32_t roll_number = 1; roll_number <= request.rolls; ++roll_number) {
+        result = roll_once(layout, request, static_cast<int16_t>(roll_number));
     }
     return result;
 }

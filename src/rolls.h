@@ -2,7 +2,7 @@
 // the pauses between them.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "roll_request.h"
 
@@ -20,8 +20,8 @@ enum class face_lookup { never, where_it_pays };
 // modifier that is not 0 for '/' and '%', and an expression of at most
 // longest_expression characters. Gives the last roll's result, 0 when no
 // roll ran.
-std::int32_t roll_all(const roll_request& request, const char* expression, face_lookup lookup);
+int32_t roll_all(const roll_request& request, const char* expression, face_lookup lookup);
 
 // The sum changed by the operator and its modifier: '+', '-', '*' or 'X',
 // '/' (rounding halves up) and '%'; no operator leaves it unchanged.
-std::int32_t apply_operator(std::int32_t sum, char operator_char, std::int32_t modifier);
+int32_t apply_operator(int32_t sum, char operator_char, int32_t modifier);

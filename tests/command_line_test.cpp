@@ -46,8 +46,8 @@ TEST(FindProgramName, TakesTheLastPathComponentAndItsFirstDot) {
         fake::reset();
         fake::state().directory_separators = c.separators;
         program_name name = find_program_name(c.start_path);
-        EXPECT_EQ(name.full_name, c.full_name);
-        EXPECT_EQ(name.short_name, c.short_name);
+        EXPECT_EQ(std::string(name.full_name.start, name.full_name.length), c.full_name);
+        EXPECT_EQ(std::string(name.short_name.start, name.short_name.length), c.short_name);
     }
 }
 

@@ -112,7 +112,8 @@ std::string check_run_property(const std::vector<std::string>& argv, long long c
     // Without a start path the program goes by its own name.
     bool has_start_path = !argv.empty() && argv[0].c_str()[0] != '\0';
     program_name name = find_program_name(has_start_path ? argv[0].c_str() : own_program_name);
-    std::string full_name(name.full_name), short_name(name.short_name);
+    std::string full_name(name.full_name.start, name.full_name.length);
+    std::string short_name(name.short_name.start, name.short_name.length);
     if (outcome.output == expected_usage(full_name, short_name)) {
         return outcome.status == 255 ? "" : "usage screen with status " + std::to_string(outcome.status);
     }

@@ -8,10 +8,10 @@ bool is_separator(char c) {
 
 }  // namespace
 
-int split_command_tail(char* tail, std::size_t length, char** arguments, int room) {
+int split_command_tail(char* tail, size_t length, char** arguments, int room) {
     int count = 0;
-    std::size_t read = 0;
-    std::size_t written = 0;  // never ahead of `read`: quotes only shorten
+    size_t read = 0;
+    size_t written = 0;  // never ahead of `read`: quotes only shorten
     while (count < room) {
         while (read < length && is_separator(tail[read])) {
             ++read;

@@ -2,20 +2,20 @@
 // strings, an empty one, a count of further strings (1), and the path.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 // DOS allows 32 KiB of environment; a longer search means it is damaged.
-constexpr std::uint16_t environment_limit = 32768;
+constexpr uint16_t environment_limit = 32768;
 
 // Copies the start path into `path` (room for `room` bytes, terminator
 // included), reading the environment block a byte at a time through
 // `byte_at(offset)`. A damaged block, or one without the path, gives an
 // empty path.
 template <typename ByteAt>
-void find_start_path_in(ByteAt byte_at, char* path, std::size_t room) {
+void find_start_path_in(ByteAt byte_at, char* path, size_t room) {
     path[0] = '\0';
-    std::uint16_t at = 0;
+    uint16_t at = 0;
     // The strings end with an empty one: two zeros in a row, or one at the
     // very start when there are no strings at all.
     if (byte_at(0) != 0) {
@@ -28,12 +28,12 @@ void find_start_path_in(ByteAt byte_at, char* path, std::size_t room) {
         ++at;
     }
     ++at;
-    auto count = static_cast<std::uint16_t>(byte_at(at) | byte_at(at + 1) << 8);
+    auto count = static_cast<uint16_t>(byte_at(at) | byte_at(at + 1) << 8);
     if (count == 0) {
         return;
     }
     at += 2;
-    std::size_t length = 0;
+    size_t length = 0;
     while (length < room - 1 && (path[length] = static_cast<char>(byte_at(at))) != '\0') {
         ++length;
         ++at;

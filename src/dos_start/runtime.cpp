@@ -4,11 +4,11 @@
 // library. There is deliberately no 64-bit division helper: the program
 // needs none, and one called by accident fails to link rather than cost a
 // slow routine.
-#include <cstddef>
+#include <stddef.h>
 
 extern "C" {
 
-void* memcpy(void* destination, const void* source, std::size_t count) {
+void* memcpy(void* destination, const void* source, size_t count) {
     auto* to = static_cast<unsigned char*>(destination);
     const auto* from = static_cast<const unsigned char*>(source);
     while (count-- != 0) {
@@ -17,7 +17,7 @@ void* memcpy(void* destination, const void* source, std::size_t count) {
     return destination;
 }
 
-void* memmove(void* destination, const void* source, std::size_t count) {
+void* memmove(void* destination, const void* source, size_t count) {
     auto* to = static_cast<unsigned char*>(destination);
     const auto* from = static_cast<const unsigned char*>(source);
     if (to <= from || to >= from + count) {
@@ -30,7 +30,7 @@ void* memmove(void* destination, const void* source, std::size_t count) {
     return destination;
 }
 
-void* memset(void* destination, int value, std::size_t count) {
+void* memset(void* destination, int value, size_t count) {
     auto* to = static_cast<unsigned char*>(destination);
     while (count-- != 0) {
         *to++ = static_cast<unsigned char>(value);
@@ -38,7 +38,7 @@ void* memset(void* destination, int value, std::size_t count) {
     return destination;
 }
 
-int memcmp(const void* left, const void* right, std::size_t count) {
+int memcmp(const void* left, const void* right, size_t count) {
     const auto* a = static_cast<const unsigned char*>(left);
     const auto* b = static_cast<const unsigned char*>(right);
     for (; count != 0; --count, ++a, ++b) {
@@ -49,7 +49,7 @@ int memcmp(const void* left, const void* right, std::size_t count) {
     return 0;
 }
 
-void* memchr(const void* text, int value, std::size_t count) {
+void* memchr(const void* text, int value, size_t count) {
     const auto* at = static_cast<const unsigned char*>(text);
     for (; count != 0; --count, ++at) {
         if (*at == static_cast<unsigned char>(value)) {
@@ -70,8 +70,8 @@ char* strchr(const char* text, int value) {
     }
 }
 
-std::size_t strlen(const char* text) {
-    std::size_t length = 0;
+size_t strlen(const char* text) {
+    size_t length = 0;
     while (text[length] != '\0') {
         ++length;
     }

@@ -1,6 +1,6 @@
 // The DOS program's start: the argument vector from the program segment
 // prefix (PSP) and the environment, then the run as main does elsewhere.
-#include <cstdint>
+#include <stdint.h>
 
 #include "command_line.h"
 #include "dos_start/command_tail.h"
@@ -10,20 +10,20 @@
 namespace {
 
 // Offsets in the PSP.
-constexpr std::uint16_t environment_segment_at = 0x2C;
-constexpr std::uint16_t command_tail_at = 0x80;
-constexpr std::size_t command_tail_room = 127;
+constexpr uint16_t environment_segment_at = 0x2C;
+constexpr uint16_t command_tail_at = 0x80;
+constexpr size_t command_tail_room = 127;
 
-constexpr std::size_t start_path_room = 256;
+constexpr size_t start_path_room = 256;
 
 // The PSP is at offset 0 of the program's own segment.
-std::uint8_t psp_byte(std::uint16_t offset) {
+uint8_t psp_byte(uint16_t offset) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    return *reinterpret_cast<const volatile std::uint8_t*>(static_cast<std::uintptr_t>(offset));
+    return *reinterpret_cast<const volatile uint8_t*>(static_cast<uintptr_t>(offset));
 }
 
 int dos_major_version() {
-    std::uint16_t ax = 0x3000;
+    uint16_t ax = 0x3000;
     asm volatile("int $0x21" : "+a"(ax) : : "bx", "cx");
     return ax & 0xFF;
 }
@@ -31,12 +31,11 @@ int dos_major_version() {
 // Anything before DOS 3, or no environment at all, gives an empty path.
 void find_start_path(char* path) {
     path[0] = '\0';
-    auto segment =
-        static_cast<std::uint16_t>(psp_byte(environment_segment_at) | psp_byte(environment_segment_at + 1) << 8);
+    auto segment = static_cast<uint16_t>(psp_byte(environment_segment_at) | psp_byte(environment_segment_at + 1) << 8);
     if (segment == 0 || dos_major_version() < 3) {
         return;
     }
-    find_start_path_in([segment](std::uint16_t offset) { return far_byte(segment, offset); }, path, start_path_room);
+    find_start_path_in([segment](uint16_t offset) { return far_byte(segment, offset); }, path, start_path_room);
 }
 
 }  // namespace
@@ -47,13 +46,13 @@ extern "C" [[noreturn]] void dos_start() {
     static char* arguments[command_tail_room / 2 + 3];
 
     find_start_path(start_path);
-    std::size_t length = psp_byte(command_tail_at);
+    size_t length = psp_byte(command_tail_at);
     if (length > command_tail_room - 1) {
         length = command_tail_room - 1;  // the tail ends with a carriage return within 127 bytes
     }
-    std::size_t used = 0;
+    size_t used = 0;
     for (; used < length; ++used) {
-        char c = static_cast<char>(psp_byte(static_cast<std::uint16_t>(command_tail_at + 1 + used)));
+        char c = static_cast<char>(psp_byte(static_cast<uint16_t>(command_tail_at + 1 + used)));
         if (c == '\r') {
             break;
         }

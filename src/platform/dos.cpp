@@ -1,7 +1,7 @@
 // The platform services on DOS, through the DOS services of interrupt 21h.
 // The program is a .COM: code, data and stack share one segment with the
 // program segment prefix, so every near pointer is an offset in it.
-#include <cstdint>
+#include <stdint.h>
 
 #include "console_key.h"
 #include "platform.h"
@@ -10,40 +10,40 @@
 
 namespace {
 
-constexpr std::uint16_t standard_input = 0;
-constexpr std::uint16_t standard_output = 1;
+constexpr uint16_t standard_input = 0;
+constexpr uint16_t standard_output = 1;
 
 // Device information bits from IOCTL function 4400h.
-constexpr std::uint16_t is_device = 0x80;
-constexpr std::uint16_t is_console_input = 0x01;
-constexpr std::uint16_t is_console_output = 0x02;
+constexpr uint16_t is_device = 0x80;
+constexpr uint16_t is_console_input = 0x01;
+constexpr uint16_t is_console_output = 0x02;
 
-std::uint16_t near_offset(const void* pointer) {
-    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(pointer));
+uint16_t near_offset(const void* pointer) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
-bool is_console(std::uint16_t handle, std::uint16_t console_bit) {
-    std::uint16_t ax = 0x4400;
-    std::uint16_t information;
+bool is_console(uint16_t handle, uint16_t console_bit) {
+    uint16_t ax = 0x4400;
+    uint16_t information;
     bool failed;
     asm volatile("int $0x21" : "+a"(ax), "=d"(information), "=@ccc"(failed) : "b"(handle));
     return !failed && (information & is_device) != 0 && (information & console_bit) != 0;
 }
 
 // Function 40h; false unless every byte was written.
-bool write_handle(std::uint16_t handle, const char* bytes, std::uint16_t count) {
-    std::uint16_t written;
+bool write_handle(uint16_t handle, const char* bytes, uint16_t count) {
+    uint16_t written;
     bool failed;
     asm volatile("int $0x21"
                  : "=a"(written), "=@ccc"(failed)
-                 : "a"(std::uint16_t{0x4000}), "b"(handle), "c"(count), "d"(near_offset(bytes))
+                 : "a"(uint16_t{0x4000}), "b"(handle), "c"(count), "d"(near_offset(bytes))
                  : "memory");
     return dos_write_complete(failed, written, count);
 }
 
 // Function 08h: one code from the console, no echo.
 int read_console_code() {
-    std::uint16_t ax = 0x0800;
+    uint16_t ax = 0x0800;
     asm volatile("int $0x21" : "+a"(ax));
     return ax & 0xFF;
 }
@@ -51,18 +51,18 @@ int read_console_code() {
 // Function 3Fh: one byte of redirected input; false at its end.
 bool read_input_byte() {
     char byte;
-    std::uint16_t count;
+    uint16_t count;
     bool failed;
     asm volatile("int $0x21"
                  : "=a"(count), "=@ccc"(failed)
-                 : "a"(std::uint16_t{0x3F00}), "b"(standard_input), "c"(std::uint16_t{1}), "d"(near_offset(&byte))
+                 : "a"(uint16_t{0x3F00}), "b"(standard_input), "c"(uint16_t{1}), "d"(near_offset(&byte))
                  : "memory");
     return !failed && count == 1;
 }
 
 // Function 2Ah.
 dos_date read_date() {
-    std::uint16_t ax = 0x2A00;
+    uint16_t ax = 0x2A00;
     dos_date date;
     asm volatile("int $0x21" : "+a"(ax), "=c"(date.year), "=d"(date.month_and_day));
     return date;
@@ -70,7 +70,7 @@ dos_date read_date() {
 
 // Function 2Ch.
 dos_time read_time() {
-    std::uint16_t ax = 0x2C00;
+    uint16_t ax = 0x2C00;
     dos_time time;
     asm volatile("int $0x21" : "+a"(ax), "=c"(time.hours_minutes), "=d"(time.seconds_hundredths));
     return time;
@@ -84,10 +84,9 @@ bool is_directory_separator(char c) {
 }
 
 // Text mode: each "\n" goes out as a carriage return and line feed.
-bool write_output(const char* bytes, std::size_t count) {
-    return write_text_mode(bytes, count, [](const char* block, std::uint16_t length) {
-        return write_handle(standard_output, block, length);
-    });
+bool write_output(const char* bytes, size_t count) {
+    return write_text_mode(
+        bytes, count, [](const char* block, uint16_t length) { return write_handle(standard_output, block, length); });
 }
 
 bool output_is_terminal() {
@@ -113,7 +112,7 @@ key_wait wait_for_key() {
 // stop it. The BIOS keyboard buffer shows its first key without taking it
 // (interrupt 16h, function 01h); only a waiting Ctrl-C is taken.
 bool break_waiting() {
-    std::uint16_t ax = 0x0100;
+    uint16_t ax = 0x0100;
     bool no_key;
     asm volatile("int $0x16" : "+a"(ax), "=@ccz"(no_key));
     if (no_key || (ax & 0xFF) != control_c_code) {
@@ -131,7 +130,7 @@ long long calendar_seconds() {
 
 // Function 4Ch, with the status in AL.
 void end_process(int status) {
-    auto ax = static_cast<std::uint16_t>(0x4C00 | status);
+    auto ax = static_cast<uint16_t>(0x4C00 | status);
     asm volatile("int $0x21" : : "a"(ax));
     __builtin_unreachable();
 }

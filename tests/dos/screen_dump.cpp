@@ -1,14 +1,14 @@
 // SCREEN.COM: writes what the colour text screen shows (80 x 25, from
 // segment B800h) to standard output, a line of 80 characters each, so a
 // test can read the screen of DOS as the user saw it.
-#include <cstdint>
+#include <stdint.h>
 
 #include "platform.h"
 #include "platform/dos/far_memory.h"
 
 namespace {
 
-constexpr std::uint16_t text_screen = 0xB800;
+constexpr uint16_t text_screen = 0xB800;
 constexpr int columns = 80;
 constexpr int rows = 25;
 
@@ -20,7 +20,7 @@ extern "C" [[noreturn]] void dos_start() {
         for (int column = 0; column < columns; ++column) {
             // Each cell is a character and its colour.
             line[column] =
-                static_cast<char>(far_byte(text_screen, static_cast<std::uint16_t>((row * columns + column) * 2)));
+                static_cast<char>(far_byte(text_screen, static_cast<uint16_t>((row * columns + column) * 2)));
         }
         line[columns] = '\n';  // written as CR LF
         write_output(line, sizeof line);

@@ -1,7 +1,7 @@
 // Dates as DOS gives them, in seconds since 1970, with no C library.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // Days from 1970-01-01 to the given date of the Gregorian calendar. The
 // year is counted from March, so that the leap day ends it: January and
@@ -19,13 +19,13 @@ constexpr long days_since_1970(long year, long month, long day) {
 // in CX, the month and day in DH and DL; the hours and minutes in CH and
 // CL, the seconds and hundredths in DH and DL.
 struct dos_date {
-    std::uint16_t year;
-    std::uint16_t month_and_day;
+    uint16_t year;
+    uint16_t month_and_day;
 };
 
 struct dos_time {
-    std::uint16_t hours_minutes;
-    std::uint16_t seconds_hundredths;
+    uint16_t hours_minutes;
+    uint16_t seconds_hundredths;
 };
 
 // The calendar time in whole seconds, from `read_date()` and `read_time()`.

@@ -2,10 +2,10 @@
 // gives it, the text screen.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-inline std::uint8_t far_byte(std::uint16_t segment, std::uint16_t offset) {
-    std::uint8_t value;
+inline uint8_t far_byte(uint16_t segment, uint16_t offset) {
+    uint8_t value;
     asm volatile("push %%es\n\tmovw %1, %%es\n\tmovb %%es:(%%bx), %0\n\tpop %%es"
                  : "=q"(value)
                  : "r"(segment), "b"(offset));

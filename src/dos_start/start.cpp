@@ -5,7 +5,7 @@
 #include "command_line.h"
 #include "dos_start/command_tail.h"
 #include "dos_start/environment.h"
-#include "platform/dos/far_memory.h"
+#include "platform/dos/services.h"
 
 namespace {
 
@@ -23,9 +23,7 @@ uint8_t psp_byte(uint16_t offset) {
 }
 
 int dos_major_version() {
-    uint16_t ax = 0x3000;
-    asm volatile("int $0x21" : "+a"(ax) : : "bx", "cx");
-    return ax & 0xFF;
+    return dos_call(0x3000).ax & 0xFF;
 }
 
 // Anything before DOS 3, or no environment at all, gives an empty path.
@@ -35,7 +33,7 @@ void find_start_path(char* path) {
     if (segment == 0 || dos_major_version() < 3) {
         return;
     }
-    find_start_path_in([segment](uint16_t offset) { return far_byte(segment, offset); }, path, start_path_room);
+    find_start_path_in([segment](uint16_t offset) { return dos_far_byte(segment, offset); }, path, start_path_room);
 }
 
 }  // namespace

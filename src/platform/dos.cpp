@@ -6,6 +6,7 @@
 #include "console_key.h"
 #include "platform.h"
 #include "platform/dos/calendar.h"
+#include "platform/dos/services.h"
 #include "platform/dos/text_mode.h"
 
 namespace {
@@ -23,57 +24,38 @@ uint16_t near_offset(const void* pointer) {
 }
 
 bool is_console(uint16_t handle, uint16_t console_bit) {
-    uint16_t ax = 0x4400;
-    uint16_t information;
-    bool failed;
-    asm volatile("int $0x21" : "+a"(ax), "=d"(information), "=@ccc"(failed) : "b"(handle));
-    return !failed && (information & is_device) != 0 && (information & console_bit) != 0;
+    dos_registers result = dos_call(0x4400, handle);
+    return !result.carry && (result.dx & is_device) != 0 && (result.dx & console_bit) != 0;
 }
 
 // Function 40h; false unless every byte was written.
 bool write_handle(uint16_t handle, const char* bytes, uint16_t count) {
-    uint16_t written;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(written), "=@ccc"(failed)
-                 : "a"(uint16_t{0x4000}), "b"(handle), "c"(count), "d"(near_offset(bytes))
-                 : "memory");
-    return dos_write_complete(failed, written, count);
+    dos_registers result = dos_call(0x4000, handle, count, near_offset(bytes));
+    return dos_write_complete(result.carry, result.ax, count);
 }
 
 // Function 08h: one code from the console, no echo.
 int read_console_code() {
-    uint16_t ax = 0x0800;
-    asm volatile("int $0x21" : "+a"(ax));
-    return ax & 0xFF;
+    return dos_call(0x0800).ax & 0xFF;
 }
 
 // Function 3Fh: one byte of redirected input; false at its end.
 bool read_input_byte() {
     char byte;
-    uint16_t count;
-    bool failed;
-    asm volatile("int $0x21"
-                 : "=a"(count), "=@ccc"(failed)
-                 : "a"(uint16_t{0x3F00}), "b"(standard_input), "c"(uint16_t{1}), "d"(near_offset(&byte))
-                 : "memory");
-    return !failed && count == 1;
+    dos_registers result = dos_call(0x3F00, standard_input, 1, near_offset(&byte));
+    return !result.carry && result.ax == 1;
 }
 
 // Function 2Ah.
 dos_date read_date() {
-    uint16_t ax = 0x2A00;
-    dos_date date;
-    asm volatile("int $0x21" : "+a"(ax), "=c"(date.year), "=d"(date.month_and_day));
-    return date;
+    dos_registers result = dos_call(0x2A00);
+    return {result.cx, result.dx};
 }
 
 // Function 2Ch.
 dos_time read_time() {
-    uint16_t ax = 0x2C00;
-    dos_time time;
-    asm volatile("int $0x21" : "+a"(ax), "=c"(time.hours_minutes), "=d"(time.seconds_hundredths));
-    return time;
+    dos_registers result = dos_call(0x2C00);
+    return {result.cx, result.dx};
 }
 
 }  // namespace
@@ -112,14 +94,14 @@ key_wait wait_for_key() {
 // stop it. The BIOS keyboard buffer shows its first key without taking it
 // (interrupt 16h, function 01h); only a waiting Ctrl-C is taken.
 bool break_waiting() {
-    uint16_t ax = 0x0100;
-    bool no_key;
-    asm volatile("int $0x16" : "+a"(ax), "=@ccz"(no_key));
-    if (no_key || (ax & 0xFF) != control_c_code) {
+    dos_registers keyboard;
+    keyboard.ax = 0x0100;
+    dos_interrupt_16(&keyboard);
+    if (keyboard.zero || (keyboard.ax & 0xFF) != control_c_code) {
         return false;
     }
-    ax = 0x0000;
-    asm volatile("int $0x16" : "+a"(ax));
+    keyboard.ax = 0x0000;
+    dos_interrupt_16(&keyboard);
     return true;
 }
 
@@ -130,7 +112,6 @@ long long calendar_seconds() {
 
 // Function 4Ch, with the status in AL.
 void end_process(int status) {
-    auto ax = static_cast<uint16_t>(0x4C00 | status);
-    asm volatile("int $0x21" : : "a"(ax));
+    dos_call(static_cast<uint16_t>(0x4C00 | status));
     __builtin_unreachable();
 }

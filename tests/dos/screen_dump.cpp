@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "platform.h"
-#include "platform/dos/far_memory.h"
+#include "platform/dos/services.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ extern "C" [[noreturn]] void dos_start() {
         for (int column = 0; column < columns; ++column) {
             // Each cell is a character and its colour.
             line[column] =
-                static_cast<char>(far_byte(text_screen, static_cast<uint16_t>((row * columns + column) * 2)));
+                static_cast<char>(dos_far_byte(text_screen, static_cast<uint16_t>((row * columns + column) * 2)));
         }
         line[columns] = '\n';  // written as CR LF
         write_output(line, sizeof line);

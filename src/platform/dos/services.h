@@ -1,0 +1,36 @@
+// The DOS and BIOS services the program calls, behind plain functions: the
+// one place that knows how to raise an interrupt. The 386 build raises them
+// from inline assembly (services_386.cpp), the 8086 build from a few 8086
+// routines (services_8086.s); the rest of the DOS code is the same C++.
+#pragma once
+
+#include <stdint.h>
+
+// The registers a service takes and gives, and the flags it leaves.
+struct dos_registers {
+    uint16_t ax = 0;
+    uint16_t bx = 0;
+    uint16_t cx = 0;
+    uint16_t dx = 0;
+    bool carry = false;  // DOS: the call failed
+    bool zero = false;   // keyboard status: no key waiting
+};
+
+extern "C" {
+// Interrupt 21h, the DOS services, with DS on the program's segment.
+void dos_interrupt_21(dos_registers* registers);
+// Interrupt 16h, the BIOS keyboard.
+void dos_interrupt_16(dos_registers* registers);
+// A byte outside the program's own segment: the environment, the screen.
+uint8_t dos_far_byte(uint16_t segment, uint16_t offset);
+}
+
+inline dos_registers dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    dos_registers registers;
+    registers.ax = ax;
+    registers.bx = bx;
+    registers.cx = cx;
+    registers.dx = dx;
+    dos_interrupt_21(&registers);
+    return registers;
+}

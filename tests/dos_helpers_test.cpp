@@ -1,10 +1,8 @@
-// The DOS program's own helpers, checked on the host: the command-tail
-// splitter, and the runtime functions against the host's C library (the
-// runtime is compiled here under other names, dos_memcpy and so on).
+// The DOS program's own portable helpers, checked on the host: the command
+// tail, the environment's start path, the calendar and the text mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -13,16 +11,6 @@
 #include "dos_start/environment.h"
 #include "platform/dos/calendar.h"
 #include "platform/dos/text_mode.h"
-
-extern "C" {
-void* dos_memcpy(void*, const void*, std::size_t);
-void* dos_memmove(void*, const void*, std::size_t);
-void* dos_memset(void*, int, std::size_t);
-int dos_memcmp(const void*, const void*, std::size_t);
-void* dos_memchr(const void*, int, std::size_t);
-char* dos_strchr(const char*, int);
-std::size_t dos_strlen(const char*);
-}
 
 namespace {
 
@@ -65,46 +53,6 @@ TEST(DosCommandTail, LongestTailFitsItsBuffer) {
     for (int i = 0; i < 63; ++i) longest += "x ";  // 126 characters, 63 arguments
     EXPECT_EQ(split(longest).size(), 63u);
     EXPECT_EQ(split(std::string(126, 'y')), std::vector<std::string>{std::string(126, 'y')});
-}
-
-TEST(DosRuntime, BlockFunctionsMatchTheCLibrary) {
-    const char sample_bytes[] = "Rolling: 5 5 3 \n\0tail";  // a NUL inside: memchr must not stop there
-    const std::string sample(sample_bytes, sizeof sample_bytes - 1);
-    for (std::size_t length = 0; length <= sample.size(); ++length) {
-        char ours[32] = {}, theirs[32] = {};
-        EXPECT_EQ(dos_memcpy(ours, sample.data(), length), ours);
-        std::memcpy(theirs, sample.data(), length);
-        EXPECT_EQ(std::memcmp(ours, theirs, sizeof ours), 0);
-        EXPECT_EQ(dos_memset(ours, 'z', length), ours);
-        std::memset(theirs, 'z', length);
-        EXPECT_EQ(std::memcmp(ours, theirs, sizeof ours), 0);
-        for (int value : {0x35, 0x20, 0, 0x74, 0x71, 0x135}) {  // '5', ' ', NUL, 't', 'q', and '5' + 256
-            EXPECT_EQ(dos_memchr(sample.data(), value, length), std::memchr(sample.data(), value, length));
-        }
-    }
-    for (const char* text : {"", "X+-*/%", "3D6"}) {
-        EXPECT_EQ(dos_strlen(text), std::strlen(text));
-        for (int value : {0x58, 0x25, 0x44, 0, 0x71}) {  // 'X', '%', 'D', NUL, 'q'
-            EXPECT_EQ(dos_strchr(text, value), std::strchr(text, value)) << text << " " << value;
-        }
-    }
-    struct compare_case {
-        const char* left;
-        const char* right;
-        std::size_t length;
-    };
-    for (compare_case c :
-         {compare_case{"abc", "abd", 3}, {"abd", "abc", 3}, {"abc", "abd", 2}, {"", "", 0}, {"\x80", "\x01", 1}}) {
-        auto sign = [](int value) { return (value > 0) - (value < 0); };
-        EXPECT_EQ(sign(dos_memcmp(c.left, c.right, c.length)), sign(std::memcmp(c.left, c.right, c.length)));
-    }
-    // Overlapping moves, both ways.
-    for (int shift : {-3, 3}) {
-        char ours[16] = "0123456789", theirs[16] = "0123456789";
-        dos_memmove(ours + 3 + shift, ours + 3, 7);
-        std::memmove(theirs + 3 + shift, theirs + 3, 7);
-        EXPECT_EQ(std::memcmp(ours, theirs, sizeof ours), 0) << shift;
-    }
 }
 
 TEST(DosCalendar, DaysSince1970AgreeWithTheCLibrary) {

@@ -105,8 +105,7 @@ ROLL_CASES = [
     ["25d6", "5"],  # ends with a pause
 ]
 
-# DIEROLL.COM started by LOADER.COM with ESP's upper half set, in exactly
-# the memory given: 64 KiB runs, 16 bytes less refuses. With the keys
+# DIEROLL.COM started by LOADER.COM in exactly the memory given: 64 KiB runs, 16 bytes less refuses. With the keys
 # E0h, "a" and "b" typed ahead, two pauses take one key each: E0h is a
 # character on DOS, not the first of a key's two codes.
 # The keys' case shows its prompts on the screen, where a key can answer
@@ -195,7 +194,7 @@ def headless(folder, home, linux):
           "started 16 bytes short of 64 KiB: %r, status %d" % (printed, status))
     printed, status = loader_outcomes["EXACT"]
     check((printed, status) in [linux.run(r"C:\DIEROLL.COM", ["3d6"], second) for second in seconds],
-          "started in exactly 64 KiB, ESP's upper half set: the output differs from the Linux build's at every "
+          "started in exactly 64 KiB: the output differs from the Linux build's at every "
           "second\n  got %r, status %d" % (printed[-200:], status))
     try:
         with open(os.path.join(folder, "KEYS.TXT"), "rb") as read:

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The table of command lines on a second DOS: DOSBox-X (the npm package
 // "emulators", run headless under node), with its own kernel and memory
-// manager, at DOS 3.3 and at DOS 6.22. Every row's output and status,
+// manager: on an 8086 at DOS 3.3 and on a 286 at DOS 6.22. Every row's output and status,
 // read from the emulator's console mirror (its file writes are not
 // reliable), must be those of the Linux build at a second of the run.
 // DOSBox-X keeps the host's time of day but a date of its own, so the
@@ -50,9 +50,9 @@ function tableBatch(rows) {
   return dosText(lines);
 }
 
-function config(dosVersion) {
+function config(cputype, dosVersion) {
   return `[cpu]
-cputype=386
+cputype=${cputype}
 core=normal
 cycles=max
 [dos]
@@ -64,12 +64,12 @@ TABLE.BAT
 `;
 }
 
-function runTable(emulatorsFolder, program, loader, rows, dosVersion) {
+function runTable(emulatorsFolder, program, loader, rows, cputype, dosVersion) {
   return runDosboxX(emulatorsFolder, [
     { path: "DIEROLL.COM", contents: program },
     { path: "LOADER.COM", contents: loader },
     { path: "TABLE.BAT", contents: tableBatch(rows) },
-  ], config(dosVersion), END_MARK, GUARD_MILLISECONDS);
+  ], config(cputype, dosVersion), END_MARK, GUARD_MILLISECONDS);
 }
 
 // DOS's date and time, as LOADER.COM shows the registers of functions 2Ah
@@ -133,18 +133,18 @@ async function main() {
   const loader = fs.readFileSync(loaderPath);
   const rows = tableRows();
   const failures = [];
-  for (const dosVersion of ["3.3", "6.22"]) {
+  for (const [cputype, dosVersion] of [["8086", "3.3"], ["286", "6.22"]]) {
     let matched = 0;
     for (let from = 0; from < rows.length; from += ROWS_A_RUN) {
       const part = rows.slice(from, from + ROWS_A_RUN);
-      const { finished, console } = runTable(packageFolder, program, loader, part, dosVersion);
+      const { finished, console } = runTable(packageFolder, program, loader, part, cputype, dosVersion);
       if (!finished) {
         failures.push(`DOS ${dosVersion}: rows ${from} to ${from + part.length - 1} did not end`);
         continue;
       }
       matched += checkRun(linux, faketime, dosVersion, part, console, failures);
     }
-    process.stdout.write(`DOSBox-X at DOS ${dosVersion}: ${matched} of ${rows.length} rows as on Linux\n`);
+    process.stdout.write(`DOSBox-X on a ${cputype} at DOS ${dosVersion}: ${matched} of ${rows.length} rows as on Linux\n`);
   }
   finish(failures);
 }

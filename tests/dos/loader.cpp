@@ -10,12 +10,11 @@
 //   status afterwards, as "STATUS <n>"; T starts nothing and prints DOS's
 //   date and time as "CLOCK" and the four hex words that functions 2Ah and
 //   2Ch give in CX and DX; any other character, nothing;
-// - ESP's upper half is set while DIEROLL.COM runs, as a resident program
-//   or a memory manager may leave it.
 // Its exit status is the child's.
 //
-// Written as plain 16-bit code with its own entry: it owns a whole segment
-// itself, and keeps it, while it takes the rest of memory.
+// Written as plain 8086 code with its own entry, so that it runs on every
+// processor the program does: it owns a whole segment itself, and keeps
+// it, while it takes the rest of memory.
 asm(R"(
     .section .text.dos_entry, "ax", @progbits
     .globl dos_entry
@@ -32,7 +31,10 @@ loader_hex_digit:
     subb $7, %al
 loader_decimal:
     subb $0x30, %al
-    shlw $4, %bx
+    shlw $1, %bx               # by one, four times: the 8086 shifts no further at once
+    shlw $1, %bx
+    shlw $1, %bx
+    shlw $1, %bx
     orb %al, %bl
     loop loader_hex_digit
     movw %bx, loader_child_paragraphs
@@ -100,13 +102,11 @@ loader_start:
     movw $loader_program, %dx
     movw $loader_parameters, %bx
     movw %sp, loader_saved_sp  # DOS 2 does not keep SS:SP over EXEC
-    orl $0x5A5A0000, %esp
     movw $0x4B00, %ax
     int $0x21
     cli
     movw %cs, %ax
     movw %ax, %ss
-    movl $0, %esp
     movw %cs:loader_saved_sp, %sp
     sti
     movw %ax, %ds
@@ -212,6 +212,7 @@ loader_hex_digit_out:
     loop loader_hex_out
     ret
 
+    .section .data.loader, "aw", @progbits
 loader_saved_sp:
     .word 0
 loader_child_paragraphs:

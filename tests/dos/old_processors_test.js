@@ -1,8 +1,8 @@
 #!/usr/bin/env node
-// DIEROLL.COM on the processors of the first PCs, in DOSBox-X (the npm
-// package "emulators", run headless under node): on an 8086, an 80186 and a
-// 286 it must print its one line and end with status 255, not hang; on a
-// 386 it rolls, under DOS 5 and under DOS 2, which gives it no start path.
+// DIEROLL.COM on the processors of the PCs it is for, in DOSBox-X (the npm
+// package "emulators", run headless under node): on an 8086 (the 8088's
+// code), an 80186, a 286 and a 386 it rolls as a user there sees it, under
+// DOS 5, and on the 8086 under DOS 2 too, which gives it no start path.
 //
 // A misspelt processor type would silently give a 386, so each run first
 // starts PROBE.COM, a few bytes written here, which names the processor it
@@ -102,12 +102,11 @@ async function main() {
   const packageFolder = path.resolve(process.argv[2]);
   const programPath = process.argv[3];
   const program = fs.readFileSync(programPath);
-  const refusal = "This program needs a 386 or later processor.\r\n";
   const failures = [];
   // DOS 2 puts no start path after the environment: the program then goes
   // by its own name.
   const runs = [["8086", "8086", "5.0"], ["80186", "80186", "5.0"], ["286", "286", "5.0"], ["386", "386", "5.0"],
-                ["386", "386", "2.11"]];
+                ["8086", "8086", "2.11"]];
   for (const [cputype, named, dosVersion] of runs) {
     const { finished, console } = run(packageFolder, program, cputype, dosVersion);
     const problems = [];
@@ -118,20 +117,14 @@ async function main() {
     const command = "C:\\>DIEROLL 3d6 2\r\n";
     const after = console.includes(command) ? console.slice(console.indexOf(command) + command.length) : "";
     const printed = after.slice(0, after.indexOf("C:\\>")).replace(/(\r\n)+$/, "\r\n");
-    if (cputype !== "386") {
-      if (printed !== refusal) problems.push(`printed ${JSON.stringify(printed)}, not the refusal line alone`);
-      if (!console.includes("STATUS 255\r\n")) problems.push("status not 255");
-      if (console.includes("Rolling:")) problems.push("rolled on a processor that cannot run it");
-    } else {
-      if (console.includes(refusal)) problems.push("refused a 386");
-      if (!/3d6 result  2: \d+\r\n/.test(console)) problems.push("did not roll twice");
-      if (!console.includes("STATUS BELOW 255\r\n")) problems.push("status not that of a 3d6 roll");
-      if (!printed.startsWith("DIEROLL.COM by ")) problems.push(`a banner without the name: ${JSON.stringify(printed.slice(0, 40))}`);
-    }
+    // What the user sees, whole: the banner, and two rolls of three faces.
+    const seen = /^DIEROLL\.COM by the dieroll developers\r\n\r\r\n(\r\nRolling: ([1-6] ){3}\r\n3d6 result  [12]: \d+\r\n\r){2}$/;
+    if (!seen.test(printed)) problems.push(`printed ${JSON.stringify(printed)}, not the banner and two rolls`);
+    if (!console.includes("STATUS BELOW 255\r\n")) problems.push("status not that of a 3d6 roll");
     if (problems.length) {
       failures.push(`cputype=${cputype} DOS ${dosVersion}: ${problems.join("; ")}\n${console}`);
     }
-    const shown = console.split("\r\n").filter((line) => /^(CPU|This program|DIEROLL.COM by|STATUS|3d6 result)/.test(line));
+    const shown = console.split("\r\n").filter((line) => /^(CPU|DIEROLL.COM by|STATUS|3d6 result)/.test(line));
     process.stdout.write(`cputype=${cputype} DOS ${dosVersion}: ${problems.length ? "FAIL" : "ok"}: ${shown.join(" | ")}\n`);
   }
   finish(failures);

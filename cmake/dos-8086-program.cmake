@@ -1,0 +1,76 @@
+# DIEROLL.COM for every PC from the 8088 on. clang has no 8086 back end, so
+# each C++ source is compiled for MSP430, a 16-bit processor with a flat
+# 64 KiB address space, and tools/msp430-to-8086 turns that assembly into
+# 8086 assembly, which clang's assembler and lld make a .COM as for the 386
+# build, with the same link script. A few routines are 8086 assembly from
+# the start: the entry, the interrupts, and the helpers the compiled code
+# calls for multiplication, division and block copies.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(dieroll_8086_translator ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
+set(dieroll_8086_flags
+    --target=msp430 -std=c++17 -Os -ffreestanding -nostdlibinc -nostdinc++ -fno-exceptions -fno-rtti
+    -fno-threadsafe-statics -ffunction-sections -fdata-sections
+    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wold-style-cast -Wcast-qual
+    -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_BINARY_DIR}/generated)
+if(DIEROLL_WARNINGS_AS_ERRORS)
+  list(APPEND dieroll_8086_flags -Werror)
+endif()
+
+# An object file for each source of a target: C++ by way of MSP430
+# assembly, .s as it is.
+function(dieroll_8086_objects out target)
+  set(objects)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(stem ${source} NAME_WE)
+    get_filename_component(extension ${source} EXT)
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/8086/${target}/${stem})
+    set(assembly ${PROJECT_SOURCE_DIR}/${source})
+    if(extension STREQUAL ".cpp")
+      add_custom_command(
+        OUTPUT ${base}.msp430.s
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/8086/${target}
+        COMMAND ${CMAKE_CXX_COMPILER} ${dieroll_8086_flags} -MD -MF ${base}.d -S -o ${base}.msp430.s
+                ${PROJECT_SOURCE_DIR}/${source}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+        DEPFILE ${base}.d
+        COMMENT "Compiling ${source} for MSP430" VERBATIM)
+      add_custom_command(
+        OUTPUT ${base}.8086.s
+        COMMAND ${Python3_EXECUTABLE} ${dieroll_8086_translator} ${base}.msp430.s ${base}.8086.s
+        DEPENDS ${base}.msp430.s ${dieroll_8086_translator}
+        COMMENT "Translating ${stem} to 8086 code" VERBATIM)
+      set(assembly ${base}.8086.s)
+    endif()
+    add_custom_command(
+      OUTPUT ${base}.o
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/8086/${target}
+      COMMAND ${CMAKE_CXX_COMPILER} --target=i386-unknown-none-elf -c -o ${base}.o ${assembly}
+      DEPENDS ${assembly}
+      COMMENT "Assembling ${stem} for the 8086" VERBATIM)
+    list(APPEND objects ${base}.o)
+  endforeach()
+  set(${out} ${objects} PARENT_SCOPE)
+endfunction()
+
+# NAME.COM from the sources, with the linked ELF file beside it.
+function(dieroll_8086_program target name)
+  dieroll_8086_objects(objects ${target} ${ARGN})
+  set(elf ${CMAKE_BINARY_DIR}/${name}.ELF)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/${name}.COM ${elf}
+    COMMAND ${CMAKE_CXX_COMPILER} --target=i386-unknown-none-elf -nostdlib -static -fuse-ld=lld -Wl,--no-pie
+            -Wl,-T,${dos_link_script} -Wl,--gc-sections -o ${elf} ${objects}
+    COMMAND ${DIEROLL_OBJCOPY} -O binary ${elf} ${CMAKE_BINARY_DIR}/${name}.COM
+    DEPENDS ${objects} ${dos_link_script}
+    COMMENT "Linking ${name}.COM for the 8086" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${CMAKE_BINARY_DIR}/${name}.COM)
+endfunction()
+
+# The start-up, the run-time helpers and the platform, which every DOS
+# program of the project links; and the portable core.
+set(dieroll_8086_platform
+    src/dos_start/entry_8086.s src/dos_start/runtime_8086.s src/platform/dos/services_8086.s src/platform/dos.cpp
+    src/console_key.cpp)
+set(dieroll_8086_core
+    ${dieroll_8086_platform} src/command_line.cpp src/expression_parser.cpp src/output.cpp src/pause.cpp
+    src/random_source.cpp src/rolls.cpp)

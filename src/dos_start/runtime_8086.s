@@ -1,0 +1,284 @@
+# What the translated C++ of the 8086 build calls on its own: the homes of
+# the registers that have no 8086 register, the status register as a
+# value, the multiply, divide and remainder helpers of MSP430's run-time
+# ABI, and block copies. Arguments come in r12 to r15 (SI, DI, CX, DX),
+# 32-bit values low word first, 64-bit ones in r8 to r11 and r12 to r15;
+# results go back in r12 upwards. A helper may change r11 to r15, AX, BX
+# and BP, and keeps r4 to r10 and the direction flag (clear).
+        .code16
+
+# ---- the registers r4 to r11, in order, so that r8 to r11 form one
+# 64-bit value in memory ----
+        .section .bss.dieroll_registers, "aw", @nobits
+        .p2align 1
+        .globl dieroll_r4, dieroll_r5, dieroll_r6, dieroll_r7
+        .globl dieroll_r8, dieroll_r9, dieroll_r10, dieroll_r11
+dieroll_r4:  .zero 2
+dieroll_r5:  .zero 2
+dieroll_r6:  .zero 2
+dieroll_r7:  .zero 2
+dieroll_r8:  .zero 2
+dieroll_r9:  .zero 2
+dieroll_r10: .zero 2
+dieroll_r11: .zero 2
+dieroll_product: .zero 8    # __mspabi_mpyll's result as it is summed
+dieroll_factor:  .zero 8    # and its second factor
+dieroll_bits_left: .zero 1  # the long division's count
+
+# ---- MSP430's status register as a value in AX: C (bit 0), Z (1), N (2)
+# and V (8), from the 8086's flags, which are left as they were. Each entry
+# says what CF means beside C just then. ----
+        .section .text.dieroll_status, "ax", @progbits
+        .globl dieroll_status_carry, dieroll_status_borrow, dieroll_status_zero
+dieroll_status_carry:        # C is CF
+        pushfw
+        movw %sp, %bp
+        movw (%bp), %bx
+        xorw %ax, %ax
+        testb $0x01, %bl
+        jz 1f
+        orb $0x01, %al
+1:      jmp dieroll_status_rest
+dieroll_status_borrow:       # C is not CF, after a subtraction
+        pushfw
+        movw %sp, %bp
+        movw (%bp), %bx
+        xorw %ax, %ax
+        testb $0x01, %bl
+        jnz 1f
+        orb $0x01, %al
+1:      jmp dieroll_status_rest
+dieroll_status_zero:         # C is not ZF, after AND, BIT, XOR and SXT
+        pushfw
+        movw %sp, %bp
+        movw (%bp), %bx
+        xorw %ax, %ax
+        testb $0x40, %bl
+        jnz dieroll_status_rest
+        orb $0x01, %al
+dieroll_status_rest:         # Z from ZF, N from SF, V from OF
+        testb $0x40, %bl
+        jz 1f
+        orb $0x02, %al
+1:      testb $0x80, %bl
+        jz 2f
+        orb $0x04, %al
+2:      testb $0x08, %bh
+        jz 3f
+        orb $0x01, %ah
+3:      popfw
+        retw
+
+# ---- multiplication: the low bits of the product ----
+        .section .text.dieroll_multiply, "ax", @progbits
+        .globl __mspabi_mpyi, __mspabi_mpyl, __mspabi_mpyll
+__mspabi_mpyi:               # r12 = r12 * r13
+        movw %si, %ax
+        mulw %di
+        movw %ax, %si
+        retw
+
+__mspabi_mpyl:               # r12:r13 = r12:r13 * r14:r15
+        movw %dx, %bx        # the high words' cross products count only low
+        movw %si, %ax
+        mulw %bx
+        movw %ax, %bp
+        movw %di, %ax
+        mulw %cx
+        addw %ax, %bp
+        movw %si, %ax
+        mulw %cx
+        addw %bp, %dx
+        movw %ax, %si
+        movw %dx, %di
+        retw
+
+__mspabi_mpyll:              # r12..r15 = r8..r11 * r12..r15
+        movw %si, dieroll_factor
+        movw %di, dieroll_factor+2
+        movw %cx, dieroll_factor+4
+        movw %dx, dieroll_factor+6
+        xorw %ax, %ax
+        movw %ax, dieroll_product
+        movw %ax, dieroll_product+2
+        movw %ax, dieroll_product+4
+        movw %ax, dieroll_product+6
+        xorw %si, %si        # twice the first factor's word number
+1:      xorw %di, %di        # twice the second's
+2:      movw %si, %bx
+        addw %di, %bx        # twice the product word it lands on
+        cmpw $8, %bx
+        jae 5f
+        movw dieroll_r8(%si), %ax
+        mulw dieroll_factor(%di)
+        cmpw $6, %bx
+        je 4f
+        addw %ax, dieroll_product(%bx)
+        adcw %dx, dieroll_product+2(%bx)
+        leaw 4(%bx), %bx
+3:      jnc 6f               # the carry runs up to the top word
+        cmpw $8, %bx
+        jae 6f
+        addw $1, dieroll_product(%bx)
+        leaw 2(%bx), %bx
+        jmp 3b
+4:      addw %ax, dieroll_product+6
+6:      addw $2, %di
+        jmp 2b
+5:      addw $2, %si
+        cmpw $8, %si
+        jb 1b
+        movw dieroll_product, %si
+        movw dieroll_product+2, %di
+        movw dieroll_product+4, %cx
+        movw dieroll_product+6, %dx
+        retw
+
+# ---- division; the program never divides by zero ----
+        .section .text.dieroll_divide, "ax", @progbits
+        .globl __mspabi_divu, __mspabi_remu
+        .globl __mspabi_divul, __mspabi_remul, __mspabi_divli, __mspabi_remli
+__mspabi_divu:               # r12 = r12 / r13, unsigned
+        movw %si, %ax
+        xorw %dx, %dx
+        divw %di
+        movw %ax, %si
+        retw
+
+__mspabi_remu:               # r12 = r12 % r13, unsigned
+        movw %si, %ax
+        xorw %dx, %dx
+        divw %di
+        movw %dx, %si
+        retw
+
+# r12:r13 / r14:r15, unsigned: the quotient in r12:r13, the remainder in
+# r14:r15. A divisor below 65536 takes two of the 8086's divides; a larger
+# one is worked out a bit at a time.
+dieroll_divide_32:
+        testw %dx, %dx
+        jnz 1f
+        movw %cx, %bx
+        movw %di, %ax
+        divw %bx             # DX is 0: the high word's quotient fits
+        movw %ax, %di
+        movw %si, %ax
+        divw %bx             # the remainder in DX is below the divisor
+        movw %ax, %si
+        movw %dx, %cx
+        xorw %dx, %dx
+        retw
+1:      xorw %bx, %bx        # the remainder so far, in BP:BX
+        xorw %bp, %bp
+        movb $32, dieroll_bits_left
+2:      shlw $1, %si
+        rclw $1, %di
+        rclw $1, %bx
+        rclw $1, %bp
+        cmpw %dx, %bp
+        jb 4f
+        ja 3f
+        cmpw %cx, %bx
+        jb 4f
+3:      subw %cx, %bx
+        sbbw %dx, %bp
+        orw $1, %si
+4:      decb dieroll_bits_left
+        jnz 2b
+        movw %bx, %cx
+        movw %bp, %dx
+        retw
+
+__mspabi_divul:
+        jmp dieroll_divide_32
+
+__mspabi_remul:
+        callw dieroll_divide_32
+        movw %cx, %si
+        movw %dx, %di
+        retw
+
+# Signed: the magnitudes divided, the quotient negative when the signs
+# differ, the remainder with the dividend's sign.
+dieroll_negate_dividend:
+        negw %di
+        negw %si
+        sbbw $0, %di
+        retw
+
+dieroll_divide_magnitudes:
+        testw %di, %di
+        jns 1f
+        callw dieroll_negate_dividend
+1:      testw %dx, %dx
+        jns 2f
+        negw %dx
+        negw %cx
+        sbbw $0, %dx
+2:      jmp dieroll_divide_32
+
+__mspabi_divli:
+        movw %di, %ax
+        xorw %dx, %ax
+        pushw %ax            # the quotient's sign
+        callw dieroll_divide_magnitudes
+        popw %ax
+        testw %ax, %ax
+        jns 1f
+        callw dieroll_negate_dividend
+1:      retw
+
+__mspabi_remli:
+        pushw %di            # the remainder's sign
+        callw dieroll_divide_magnitudes
+        movw %cx, %si
+        movw %dx, %di
+        popw %ax
+        testw %ax, %ax
+        jns 1f
+        callw dieroll_negate_dividend
+1:      retw
+
+# ---- blocks of memory, all in the program's one segment (ES is DS) ----
+        .section .text.dieroll_memory, "ax", @progbits
+        .globl memcpy, memmove, memset, strlen
+memcpy:                      # r12 = memcpy(r12, r13, r14)
+        movw %si, %ax
+        xchgw %si, %di       # MOVSB copies from SI to DI
+        rep movsb
+        movw %ax, %si
+        retw
+
+memmove:                     # r12 = memmove(r12, r13, r14)
+        cmpw %di, %si
+        ja 1f                # the destination first: forwards is safe
+        jmp memcpy
+1:      movw %si, %ax
+        xchgw %si, %di
+        addw %cx, %si
+        addw %cx, %di
+        decw %si
+        decw %di
+        std                  # backwards, from the last byte
+        rep movsb
+        cld
+        movw %ax, %si
+        retw
+
+memset:                      # r12 = memset(r12, r13, r14)
+        movw %si, %bx
+        movw %di, %ax
+        movw %si, %di
+        rep stosb
+        movw %bx, %si
+        retw
+
+strlen:                      # r12 = strlen(r12)
+        movw %si, %di
+        movw $-1, %cx
+        xorb %al, %al
+        repne scasb
+        notw %cx
+        decw %cx
+        movw %cx, %si
+        retw

@@ -39,3 +39,21 @@ if(DIEROLL_BUILD_TESTS)
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/dos/translator_test.py
                    ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
 endif()
+
+# The compile commands of every C++ source of the 8086 programs, for
+# clang-tidy (tools/lint), as CMake writes them for its own targets.
+set(dieroll_8086_sources)
+foreach(source IN LISTS dieroll_8086_core ITEMS src/dos_start/start.cpp src/dos_start/command_tail.cpp
+                                               tests/dos/screen_dump.cpp)
+  if(source MATCHES "\\.cpp$" AND NOT source IN_LIST dieroll_8086_sources)
+    list(APPEND dieroll_8086_sources ${source})
+  endif()
+endforeach()
+string(JOIN " " dieroll_8086_command ${CMAKE_CXX_COMPILER} ${dieroll_8086_flags})
+set(dieroll_8086_entries)
+foreach(source IN LISTS dieroll_8086_sources)
+  list(APPEND dieroll_8086_entries
+       "  {\"directory\": \"${CMAKE_BINARY_DIR}\", \"file\": \"${PROJECT_SOURCE_DIR}/${source}\", \"command\": \"${dieroll_8086_command} -c ${PROJECT_SOURCE_DIR}/${source}\"}")
+endforeach()
+string(JOIN ",\n" dieroll_8086_entries ${dieroll_8086_entries})
+file(WRITE ${CMAKE_BINARY_DIR}/8086/compile_commands.json "[\n${dieroll_8086_entries}\n]\n")

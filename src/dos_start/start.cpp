@@ -23,7 +23,7 @@ uint8_t psp_byte(uint16_t offset) {
 }
 
 int dos_major_version() {
-    return dos_call(0x3000).ax & 0xFF;
+    return static_cast<int>(dos_call(0x3000).ax & 0xFFu);
 }
 
 // Anything before DOS 3, or no environment at all, gives an empty path.

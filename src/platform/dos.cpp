@@ -36,7 +36,7 @@ bool write_handle(uint16_t handle, const char* bytes, uint16_t count) {
 
 // Function 08h: one code from the console, no echo.
 int read_console_code() {
-    return dos_call(0x0800).ax & 0xFF;
+    return static_cast<int>(dos_call(0x0800).ax & 0xFFu);
 }
 
 // Function 3Fh: one byte of redirected input; false at its end.

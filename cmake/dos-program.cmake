@@ -11,6 +11,9 @@ dieroll_8086_program(dieroll DIEROLL ${dieroll_8086_core} src/dos_start/start.cp
 if(DIEROLL_BUILD_TESTS)
   # The tests read DOS's text screen with this helper.
   dieroll_8086_program(screen_dump SCREEN ${dieroll_8086_platform} tests/dos/screen_dump.cpp)
+  # The run-time helpers' products, quotients and block copies, for a test
+  # to check on the host.
+  dieroll_8086_program(arithmetic_check ARITH ${dieroll_8086_platform} tests/dos/arithmetic_check.cpp)
 
   # Starts DIEROLL.COM in exactly the memory it is given, with keys typed
   # ahead; in 8086 instructions, so that it runs wherever the program does.
@@ -44,7 +47,7 @@ endif()
 # clang-tidy (tools/lint), as CMake writes them for its own targets.
 set(dieroll_8086_sources)
 foreach(source IN LISTS dieroll_8086_core ITEMS src/dos_start/start.cpp src/dos_start/command_tail.cpp
-                                               tests/dos/screen_dump.cpp)
+                                               tests/dos/screen_dump.cpp tests/dos/arithmetic_check.cpp)
   if(source MATCHES "\\.cpp$" AND NOT source IN_LIST dieroll_8086_sources)
     list(APPEND dieroll_8086_sources ${source})
   endif()

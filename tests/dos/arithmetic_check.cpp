@@ -1,0 +1,194 @@
+// ARITH.COM: the 8086 run-time helpers at work. Every product, quotient
+// and remainder the compiled C++ leaves to a helper, and every block copy,
+// on edge values and on a spread of others; each line gives the operation,
+// its operands and its result in hex, so that a test can check them all
+// on the host. The operands are read through volatile variables, so that
+// the compiler cannot work any result out itself.
+#include <stdint.h>
+
+#include "platform.h"
+
+namespace {
+
+char line[128];
+size_t used = 0;
+
+void put(const char* text) {
+    while (*text != '\0') {
+        line[used++] = *text++;
+    }
+}
+
+// The low `digits` hex digits of the value, from its bytes (the 8086 is
+// little-endian): byte access needs no shift helper of its own.
+void put_hex(uint64_t value, int digits) {
+    unsigned char bytes[8];
+    __builtin_memcpy(bytes, &value, sizeof bytes);
+    put(" ");
+    for (int i = digits / 2 - 1; i >= 0; --i) {
+        line[used++] = "0123456789ABCDEF"[bytes[i] >> 4];
+        line[used++] = "0123456789ABCDEF"[bytes[i] & 0xF];
+    }
+}
+
+void end_line() {
+    line[used++] = '\n';
+    write_output(line, used);
+    used = 0;
+}
+
+constexpr uint32_t edges[] = {0u,          1u,          2u,          3u,          7u,          10u,
+                              100u,        255u,        256u,        1000u,       0x7FFFu,     0x8000u,
+                              0xFFFEu,     0xFFFFu,     0x10000u,    0x10001u,    1000000u,    100000000u,
+                              0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFFEu, 0xFFFFFFFFu, 0x015A4E35u};
+constexpr int edge_count = sizeof edges / sizeof edges[0];
+
+// The operands: every pair of edges, then a spread from a generator.
+uint32_t spread_state = 12345u;
+uint32_t next_spread() {
+    spread_state = spread_state * 1103515245u + 12345u;
+    uint32_t high = spread_state >> 16;
+    spread_state = spread_state * 1103515245u + 12345u;
+    // Some short operands, some long, so that every path of a helper runs.
+    uint32_t value = high << 16 | spread_state >> 16;
+    switch (spread_state >> 30) {
+        case 0:
+            return value & 0xFFu;
+        case 1:
+            return value & 0xFFFFu;
+        case 2:
+            return value & 0xFFFFFFu;
+        default:
+            return value;
+    }
+}
+
+volatile uint32_t operand_a;
+volatile uint32_t operand_b;
+
+void check_pair(uint32_t a, uint32_t b) {
+    operand_a = a;
+    operand_b = b;
+    const auto a16 = static_cast<uint16_t>(operand_a);
+    const auto b16 = static_cast<uint16_t>(operand_b);
+    const uint32_t a32 = operand_a;
+    const uint32_t b32 = operand_b;
+    const auto sa32 = static_cast<int32_t>(operand_a);
+    const auto sb32 = static_cast<int32_t>(operand_b);
+
+    put("MPYI");
+    put_hex(a16, 4);
+    put_hex(b16, 4);
+    put_hex(static_cast<uint16_t>(a16 * b16), 4);
+    end_line();
+    put("MPYL");
+    put_hex(a32, 8);
+    put_hex(b32, 8);
+    put_hex(a32 * b32, 8);
+    end_line();
+    const uint64_t a64 = uint64_t{a32} << 32 | b32;
+    const uint64_t b64 = uint64_t{b32} << 32 | a32;
+    put("MPYLL");
+    put_hex(a64, 16);
+    put_hex(b64, 16);
+    put_hex(a64 * b64, 16);
+    end_line();
+    if (b16 != 0) {
+        put("DIVU");
+        put_hex(a16, 4);
+        put_hex(b16, 4);
+        put_hex(static_cast<uint16_t>(a16 / b16), 4);
+        put_hex(static_cast<uint16_t>(a16 % b16), 4);
+        end_line();
+    }
+    if (b32 != 0) {
+        put("DIVUL");
+        put_hex(a32, 8);
+        put_hex(b32, 8);
+        put_hex(a32 / b32, 8);
+        put_hex(a32 % b32, 8);
+        end_line();
+    }
+    // The one signed quotient that overflows is left out.
+    if (sb32 != 0 && !(sa32 == INT32_MIN && sb32 == -1)) {
+        put("DIVLI");
+        put_hex(static_cast<uint32_t>(sa32), 8);
+        put_hex(static_cast<uint32_t>(sb32), 8);
+        put_hex(static_cast<uint32_t>(sa32 / sb32), 8);
+        put_hex(static_cast<uint32_t>(sa32 % sb32), 8);
+        end_line();
+    }
+}
+
+// Block copies into a buffer of known bytes, overlapping both ways.
+volatile size_t block_from;
+volatile size_t block_to;
+volatile size_t block_count;
+char block[32];
+char copy_source[32] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";
+
+void show_block(const char* name) {
+    put(name);
+    put_hex(block_from, 2);
+    put_hex(block_to, 2);
+    put_hex(block_count, 2);
+    put(" ");
+    for (char c : block) {
+        line[used++] = c == '\0' ? '.' : c;
+    }
+    end_line();
+}
+
+void reset_block() {
+    for (size_t i = 0; i < sizeof block; ++i) {
+        block[i] = copy_source[i];
+    }
+}
+
+void check_blocks() {
+    for (size_t from = 0; from < 6; from += 2) {
+        for (size_t to = 0; to < 6; to += 3) {
+            for (size_t count = 0; count < 12; count += 5) {
+                block_from = from;
+                block_to = to;
+                block_count = count;
+                reset_block();
+                __builtin_memmove(block + block_to, block + block_from, block_count);
+                show_block("MEMMOVE");
+                reset_block();
+                __builtin_memcpy(block + block_to + 16, block + block_from, block_count);  // apart: memcpy may not overlap
+                show_block("MEMCPY");
+                reset_block();
+                __builtin_memset(block + block_to, static_cast<int>('a' + block_from), block_count);
+                show_block("MEMSET");
+            }
+        }
+    }
+    for (size_t length = 0; length < 32; length += 7) {
+        block_count = length;
+        reset_block();
+        block[block_count] = '\0';
+        put("STRLEN");
+        put_hex(block_count, 2);
+        put_hex(__builtin_strlen(block), 2);
+        end_line();
+    }
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void dos_start() {
+    for (int i = 0; i < edge_count; ++i) {
+        for (int j = 0; j < edge_count; ++j) {
+            check_pair(edges[i], edges[j]);
+        }
+    }
+    for (int k = 0; k < 300; ++k) {
+        uint32_t a = next_spread();
+        check_pair(a, next_spread());
+    }
+    check_blocks();
+    put("END");
+    end_line();
+    end_process(0);
+}

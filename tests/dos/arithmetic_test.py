@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""The 8086 run-time helpers, as ARITH.COM runs them in DOSBox: every
+product, quotient, remainder and block copy it shows must be what the
+operation gives, worked out here.
+
+usage: arithmetic_test.py <ARITH.COM>
+"""
+import os
+import shutil
+import sys
+import tempfile
+
+import dosbox_runner
+
+SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
+
+
+def signed(value, bits):
+    return value - (1 << bits) if value >> (bits - 1) else value
+
+
+def truncated(a, b):
+    """C's quotient and remainder, toward zero."""
+    quotient = abs(a) // abs(b) * (1 if (a < 0) == (b < 0) else -1)
+    return quotient, a - quotient * b
+
+
+def shown_block(block):
+    return "".join("." if byte == 0 else chr(byte) for byte in block)
+
+
+def expected(fields):
+    """The line the operation in fields should show, or None if unknown."""
+    name, numbers = fields[0], [int(f, 16) for f in fields[1:3]] if len(fields) > 2 else []
+    if name in ("MPYI", "MPYL", "MPYLL"):
+        bits = {"MPYI": 16, "MPYL": 32, "MPYLL": 64}[name]
+        a, b = numbers
+        return [name, fields[1], fields[2], "%0*X" % (bits // 4, a * b % (1 << bits))]
+    if name in ("DIVU", "DIVUL"):
+        digits = 4 if name == "DIVU" else 8
+        a, b = numbers
+        return [name, fields[1], fields[2], "%0*X" % (digits, a // b), "%0*X" % (digits, a % b)]
+    if name == "DIVLI":
+        a, b = (signed(n, 32) for n in numbers)
+        quotient, remainder = truncated(a, b)
+        return [name, fields[1], fields[2], "%08X" % (quotient % (1 << 32)), "%08X" % (remainder % (1 << 32))]
+    if name in ("MEMMOVE", "MEMCPY", "MEMSET"):
+        source, target, count = (int(f, 16) for f in fields[1:4])
+        block = bytearray(SOURCE)
+        if name == "MEMMOVE":
+            block[target:target + count] = SOURCE[source:source + count]
+        elif name == "MEMCPY":
+            block[target + 16:target + 16 + count] = SOURCE[source:source + count]
+        else:
+            block[target:target + count] = bytes([ord("a") + source]) * count
+        return fields[:4] + [shown_block(block)]
+    if name == "STRLEN":
+        return [name, fields[1], fields[1]]
+    return None
+
+
+def main():
+    program = sys.argv[1]
+    with tempfile.TemporaryDirectory() as work:
+        folder = os.path.join(work, "c")
+        os.mkdir(folder)
+        shutil.copy(program, os.path.join(folder, "ARITH.COM"))
+        if not dosbox_runner.run_headless(folder, work, "ARITH.BAT", ["ARITH > ARITH.TXT"]):
+            sys.exit("ARITH.COM did not end")
+        with open(os.path.join(folder, "ARITH.TXT"), "rb") as read:
+            lines = read.read().decode("ascii").split("\r\n")
+    failures, counts = [], {}
+    if "END" not in lines:
+        failures.append("ARITH.COM did not reach its end: %d lines" % len(lines))
+    for line in lines:
+        fields = line.split()
+        if not fields or fields == ["END"]:
+            continue
+        counts[fields[0]] = counts.get(fields[0], 0) + 1
+        want = expected(fields)
+        if want is None:
+            failures.append("a line of no known operation: %r" % line)
+        elif fields != want:
+            failures.append("%s: should be %s" % (line, " ".join(want)))
+    for failure in failures[:40]:
+        print(failure)
+    print("checked: " + ", ".join("%s %d" % item for item in sorted(counts.items())))
+    sys.exit(1 if failures or len(counts) < 9 else 0)
+
+
+if __name__ == "__main__":
+    main()

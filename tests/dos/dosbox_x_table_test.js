@@ -144,7 +144,7 @@ async function main() {
       }
       matched += checkRun(linux, faketime, dosVersion, part, console, failures);
     }
-    process.stdout.write(`DOSBox-X on a ${cputype} at DOS ${dosVersion}: ${matched} of ${rows.length} rows as on Linux\n`);
+    process.stdout.write(`DOSBox-X, ${cputype}, DOS ${dosVersion}: ${matched} of ${rows.length} rows as on Linux\n`);
   }
   finish(failures);
 }

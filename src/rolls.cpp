@@ -49,14 +49,15 @@ static_assert(sizeof(face_text) == 8, "a face text is copied as eight bytes");
 
 // ---- remainder without a division ----
 
-// value % sides as a multiply and a shift. The multiplier is 2^32 / sides
-// rounded up (exact for a power of two), found with a 32-bit division, which
-// the DOS program's 386 does in one instruction where a 64-bit one would be
-// a slow library call. For value < 2^15 and sides below 2^17 the quotient
+// value % sides as a multiply and a shift, where a 64-bit product is cheap
+// (and a 16-bit division where it is not). The multiplier is 2^32 / sides
+// rounded up (exact for a power of two), found once a run with a 32-bit
+// division. For value < 2^15 and sides below 2^17 the quotient
 // (value * multiplier) >> 32 is exact: the multiplier's rounding error adds
 // less than 2^15 / 2^32 = 2^-17 to value / sides, which can never carry a
 // fraction of at most 1 - 1/sides past the next whole number.
 static_assert(largest_number < (1L << 17), "the remainder's multiply and shift is exact for every side count");
+static_assert(largest_number <= 0xFFFF, "a side count fits the 16-bit division");
 struct divider {
     uint64_t multiplier;
     uint32_t sides;
@@ -68,6 +69,10 @@ divider make_divider(int sides) {
 }
 
 inline uint32_t remainder_of(uint32_t value, divider by) {
+    if constexpr (!build_has_wide_multiply) {
+        // Both fit 16 bits: one division instruction.
+        return static_cast<uint16_t>(value) % static_cast<uint16_t>(by.sides);
+    }
     auto quotient = static_cast<uint32_t>((value * by.multiplier) >> 32);
     return value - quotient * by.sides;
 }

@@ -1,7 +1,6 @@
 // The DOS and BIOS services the program calls, behind plain functions: the
-// one place that knows how to raise an interrupt. The 386 build raises them
-// from inline assembly (services_386.cpp), the 8086 build from a few 8086
-// routines (services_8086.s); the rest of the DOS code is the same C++.
+// one place that knows how to raise an interrupt, a few 8086 routines
+// (services_8086.s), so that all the rest of the DOS code is portable C++.
 #pragma once
 
 #include <stdint.h>

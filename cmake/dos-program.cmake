@@ -14,6 +14,8 @@ if(DIEROLL_BUILD_TESTS)
   # The run-time helpers' products, quotients and block copies, for a test
   # to check on the host.
   dieroll_8086_program(arithmetic_check ARITH ${dieroll_8086_platform} tests/dos/arithmetic_check.cpp)
+  # The BIOS tick count, for bench/dos/speed.js.
+  dieroll_8086_program(dos_ticks TICKS bench/dos/ticks.s)
 
   # Starts DIEROLL.COM in exactly the memory it is given, with keys typed
   # ahead; in 8086 instructions, so that it runs wherever the program does.

@@ -8,7 +8,10 @@
 // starts PROBE.COM, a few bytes written here, which names the processor it
 // finds. The program's output is read from the emulator's console mirror.
 //
-// usage: old_processors_test.js <emulators package folder> <DIEROLL.COM>
+// On the 8086 too: keys typed ahead of the pauses, one taken at each, and
+// too little memory refused, both through the tests' LOADER.COM.
+//
+// usage: old_processors_test.js <emulators package folder> <DIEROLL.COM> <LOADER.COM>
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -97,11 +100,49 @@ function run(emulatorsFolder, program, cputype, dosVersion) {
   const start = console.indexOf("C:\\>PROBE");
   return { finished, console: start >= 0 ? console.slice(start) : console };
 }
+// An 8088 user's keyboard and memory: LOADER.COM types E0h, "a" and "b"
+// ahead of a run of 20 rolls that pauses twice (in 96 KiB: DOSBox-X takes
+// the environment's copy from the block it gives), and starts the program
+// in 16 bytes less than 64 KiB.
+function keysAndMemory(emulatorsFolder, program, loader, failures) {
+  const conf = `[cpu]
+cputype=8086
+core=normal
+cycles=10000
+[dos]
+ver=5.0
+[autoexec]
+mount c .
+c:
+LOADER 1800 K 1d6 20
+ECHO KEYS-DONE
+LOADER 0FFF S 3d6
+ECHO ${END_MARK}
+`;
+  const { finished, console } = runDosboxX(emulatorsFolder, [
+    { path: "DIEROLL.COM", contents: program },
+    { path: "LOADER.COM", contents: loader },
+  ], conf, END_MARK, GUARD_MILLISECONDS);
+  const problems = [];
+  const keys = console.slice(0, console.indexOf("KEYS-DONE"));
+  const prompts = keys.split("Press any key...").length - 1;
+  if (!finished) problems.push("did not end: the machine hung");
+  if (prompts !== 2 || (keys.match(/1d6 result /g) || []).length !== 20) {
+    problems.push(`keys: ${prompts} pauses and not 20 rolls`);
+  }
+  if (!keys.includes("LEFT:b\r\n")) problems.push("keys: not one key a pause with b left over");
+  if (!console.includes("Not enough memory to run this program.\r\nSTATUS 255\r\n")) {
+    problems.push("16 bytes short of 64 KiB: not refused with status 255");
+  }
+  if (problems.length) failures.push(`cputype=8086 keys and memory: ${problems.join("; ")}\n${console}`);
+  process.stdout.write(`cputype=8086 keys and memory: ${problems.length ? "FAIL" : "ok"}: ${prompts} pauses\n`);
+}
 
 async function main() {
   const packageFolder = path.resolve(process.argv[2]);
   const programPath = process.argv[3];
   const program = fs.readFileSync(programPath);
+  const loader = fs.readFileSync(process.argv[4]);
   const failures = [];
   // DOS 2 puts no start path after the environment: the program then goes
   // by its own name.
@@ -127,6 +168,7 @@ async function main() {
     const shown = console.split("\r\n").filter((line) => /^(CPU|DIEROLL.COM by|STATUS|3d6 result)/.test(line));
     process.stdout.write(`cputype=${cputype} DOS ${dosVersion}: ${problems.length ? "FAIL" : "ok"}: ${shown.join(" | ")}\n`);
   }
+  keysAndMemory(packageFolder, program, loader, failures);
   finish(failures);
 }
 

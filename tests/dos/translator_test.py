@@ -24,6 +24,8 @@ REFUSED = [
     ("a post-increment destination", ["mov r12, @r13+"], "post-increment destination"),
     ("a register it does not carry", ["mov r3, r12"], "register it does not carry"),
     ("a byte of the stack", ["push.b r12"], "push.b"),
+    ("the stack pointer pushed", ["push r1"], "this push"),
+    ("a register loaded from where it steps", ["mov @r12+, r12"], "the source steps"),
     ("a jump through an operand", ["jmp @r12"], "other than a label"),
 ]
 

@@ -70,7 +70,7 @@ def main():
     # A manual in DOS's terms: none of a Unix shell's commands or files.
     for unix in UNIX_ONLY:
         check(unix.encode() not in manual, "the DOS manual says %r" % unix)
-    for dos in ("IF ERRORLEVEL", "%%", "< NUL", "386", "64 KiB", "C:\\>DIEROLL"):
+    for dos in ("IF ERRORLEVEL", "%%", "< NUL", "8088", "64 KiB", "C:\\>DIEROLL"):
         check(dos.encode() in manual, "the DOS manual does not say %r" % dos)
     check(b"roll dice for tabletop role-playing games" in manual, "the manual's text is not there")
 

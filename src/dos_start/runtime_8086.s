@@ -3,22 +3,23 @@
 # value, the multiply, divide and remainder helpers of MSP430's run-time
 # ABI, and block copies. Arguments come in r12 to r15 (SI, DI, CX, DX),
 # 32-bit values low word first, 64-bit ones in r8 to r11 and r12 to r15;
-# results go back in r12 upwards. A helper may change r11 to r15, AX, BX
-# and BP, and keeps r4 to r10 and the direction flag (clear).
+# results go back in r12 upwards. A helper may change r11 to r15, AX and
+# BX, and keeps r4 to r10 (r9 is BP) and the direction flag (clear).
         .code16
 
-# ---- the registers r4 to r11, in order, so that r8 to r11 form one
-# 64-bit value in memory ----
+# ---- the registers r4 to r11 but r9, which is BP, in order, with a word
+# for r9 where __mspabi_mpyll keeps it, so that r8 to r11 form one 64-bit
+# value in memory ----
         .section .bss.dieroll_registers, "aw", @nobits
         .p2align 1
         .globl dieroll_r4, dieroll_r5, dieroll_r6, dieroll_r7
-        .globl dieroll_r8, dieroll_r9, dieroll_r10, dieroll_r11
+        .globl dieroll_r8, dieroll_r10, dieroll_r11
 dieroll_r4:  .zero 2
 dieroll_r5:  .zero 2
 dieroll_r6:  .zero 2
 dieroll_r7:  .zero 2
 dieroll_r8:  .zero 2
-dieroll_r9:  .zero 2
+dieroll_r9:  .zero 2    # r9 itself is BP
 dieroll_r10: .zero 2
 dieroll_r11: .zero 2
 dieroll_product: .zero 8    # __mspabi_mpyll's result as it is summed
@@ -32,8 +33,8 @@ dieroll_bits_left: .zero 1  # the long division's count
         .globl dieroll_status_carry, dieroll_status_borrow, dieroll_status_zero
 dieroll_status_carry:        # C is CF
         pushfw
-        movw %sp, %bp
-        movw (%bp), %bx
+        movw %sp, %bx
+        movw (%bx), %bx
         xorw %ax, %ax
         testb $0x01, %bl
         jz 1f
@@ -41,8 +42,8 @@ dieroll_status_carry:        # C is CF
 1:      jmp dieroll_status_rest
 dieroll_status_borrow:       # C is not CF, after a subtraction
         pushfw
-        movw %sp, %bp
-        movw (%bp), %bx
+        movw %sp, %bx
+        movw (%bx), %bx
         xorw %ax, %ax
         testb $0x01, %bl
         jnz 1f
@@ -50,8 +51,8 @@ dieroll_status_borrow:       # C is not CF, after a subtraction
 1:      jmp dieroll_status_rest
 dieroll_status_zero:         # C is not ZF, after AND, BIT, XOR and SXT
         pushfw
-        movw %sp, %bp
-        movw (%bp), %bx
+        movw %sp, %bx
+        movw (%bx), %bx
         xorw %ax, %ax
         testb $0x40, %bl
         jnz dieroll_status_rest
@@ -82,18 +83,19 @@ __mspabi_mpyl:               # r12:r13 = r12:r13 * r14:r15
         movw %dx, %bx        # the high words' cross products count only low
         movw %si, %ax
         mulw %bx
-        movw %ax, %bp
+        movw %ax, %bx
         movw %di, %ax
         mulw %cx
-        addw %ax, %bp
+        addw %ax, %bx
         movw %si, %ax
         mulw %cx
-        addw %bp, %dx
+        addw %bx, %dx
         movw %ax, %si
         movw %dx, %di
         retw
 
 __mspabi_mpyll:              # r12..r15 = r8..r11 * r12..r15
+        movw %bp, dieroll_r9
         movw %si, dieroll_factor
         movw %di, dieroll_factor+2
         movw %cx, dieroll_factor+4
@@ -168,7 +170,8 @@ dieroll_divide_32:
         movw %dx, %cx
         xorw %dx, %dx
         retw
-1:      xorw %bx, %bx        # the remainder so far, in BP:BX
+1:      pushw %bp
+        xorw %bx, %bx        # the remainder so far, in BP:BX
         xorw %bp, %bp
         movb $32, dieroll_bits_left
 2:      shlw $1, %si
@@ -187,6 +190,7 @@ dieroll_divide_32:
         jnz 2b
         movw %bx, %cx
         movw %bp, %dx
+        popw %bp
         retw
 
 __mspabi_divul:

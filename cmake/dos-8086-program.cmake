@@ -56,10 +56,15 @@ endfunction()
 function(dieroll_8086_program target name)
   dieroll_8086_objects(objects ${target} ${ARGN})
   set(elf ${CMAKE_BINARY_DIR}/${name}.ELF)
+  # The program proper has the output buffer the link script leaves uncleared.
+  set(program_options)
+  if(name STREQUAL "DIEROLL")
+    set(program_options -Wl,--defsym=dos_has_output_buffer=1)
+  endif()
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/${name}.COM ${elf}
     COMMAND ${CMAKE_CXX_COMPILER} --target=i386-unknown-none-elf -nostdlib -static -fuse-ld=lld -Wl,--no-pie
-            -Wl,-T,${dos_link_script} -Wl,--gc-sections -o ${elf} ${objects}
+            -Wl,-T,${dos_link_script} -Wl,--gc-sections ${program_options} -o ${elf} ${objects}
     COMMAND ${DIEROLL_OBJCOPY} -O binary ${elf} ${CMAKE_BINARY_DIR}/${name}.COM
     DEPENDS ${objects} ${dos_link_script}
     COMMENT "Linking ${name}.COM for the 8086" VERBATIM)

@@ -1,6 +1,6 @@
 /* A .COM program is one 64 KiB segment: the program segment prefix in its
-   first 100h bytes, then the file as loaded, then the BSS and the stack up
-   to the top of the segment. */
+   first 100h bytes, then the file as loaded, then the output buffer, the
+   BSS and the stack up to the top of the segment. */
 ENTRY(dos_entry)
 
 dos_minimum_stack = 4096;
@@ -12,6 +12,10 @@ SECTIONS
     .text : { KEEP(*(.text.dos_entry)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
+    /* The output buffer is written before it is read: it is left out of
+       the BSS, whose clearing byte by byte takes an 8088 a tenth of a
+       second for these 32 KiB. */
+    .uncleared (NOLOAD) : ALIGN(4) { *(.bss._ZN12_GLOBAL__N_16bufferE) }
     .bss (NOLOAD) : ALIGN(4) {
         dos_bss_start = .;
         *(.bss .bss.*) *(COMMON)
@@ -23,3 +27,8 @@ SECTIONS
 
 ASSERT(dos_bss_end + dos_minimum_stack <= dos_stack_top,
        "the program does not fit one 64 KiB segment: code, data and BSS leave less than 4 KiB of stack")
+
+/* The program itself (not the tests' helpers) has the buffer: should its
+   name change, the link says so rather than clear it again. */
+ASSERT(!DEFINED(dos_has_output_buffer) || SIZEOF(.uncleared) >= 0x8000,
+       "the output buffer is not in its uncleared section")

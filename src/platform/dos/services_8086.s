@@ -5,16 +5,16 @@
         .section .text.dieroll_services, "ax", @progbits
         .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte
 
-# dos_interrupt_21(dos_registers*): AX, BX, CX and DX from the record, the
-# interrupt, then the four and the carry back into it.
-dos_interrupt_21:
+# dos_interrupt_NN(dos_registers*): AX, BX, CX and DX from the record, the
+# interrupt, then the four, the carry and the zero flag back into it.
+        .macro dos_interrupt number
         pushw %si
         movw (%si), %ax
         movw 2(%si), %bx
         movw 4(%si), %cx
         movw 6(%si), %dx
         pushw %bp
-        int $0x21
+        int $\number
         popw %bp
         popw %si
         movw %ax, (%si)
@@ -22,29 +22,18 @@ dos_interrupt_21:
         movw %cx, 4(%si)
         movw %dx, 6(%si)
         movb $0, 8(%si)
+        movb $0, 9(%si)
         jnc 1f
         movb $1, 8(%si)
-1:      retw
-
-# dos_interrupt_16(dos_registers*): the same, with the zero flag.
-dos_interrupt_16:
-        pushw %si
-        movw (%si), %ax
-        movw 2(%si), %bx
-        movw 4(%si), %cx
-        movw 6(%si), %dx
-        pushw %bp
-        int $0x16
-        popw %bp
-        popw %si
-        movw %ax, (%si)
-        movw %bx, 2(%si)
-        movw %cx, 4(%si)
-        movw %dx, 6(%si)
-        movb $0, 9(%si)
-        jnz 1f
+1:      jnz 2f
         movb $1, 9(%si)
-1:      retw
+2:      retw
+        .endm
+
+dos_interrupt_21:
+        dos_interrupt 0x21
+dos_interrupt_16:
+        dos_interrupt 0x16
 
 # dos_far_byte(segment, offset) = the byte at segment:offset.
 dos_far_byte:

@@ -40,6 +40,10 @@ CARRIES = [
     (["tst r12", "jeq .L1"], "jz"),
     (["cmp r12, r13", "jl .L1"], "jl"),
 ]
+# A flag-keeping BIS into a stack slot, with the flags still to be read:
+# the slot's address is taken before PUSHF moves the stack pointer.
+KEPT_FLAGS = ["cmp r12, r13", "bis #1, 2(r1)", "jeq .L1"]
+
 INVERSE = {"jc": "jnc", "jnc": "jc", "jz": "jnz", "jnz": "jz", "jl": "jge", "jge": "jl"}
 
 
@@ -73,6 +77,10 @@ def main():
                 failures.append("%s: refused: %s" % (lines, said.strip()))
             elif jumps != [INVERSE[taken], "jmp"]:
                 failures.append("%s: jumps %s, not %s over jmp" % (lines, jumps, INVERSE[taken]))
+        status, said, text = translate(translator, folder, KEPT_FLAGS)
+        body = [line.strip() for line in text.splitlines()]
+        if status != 0 or "pushfw" not in body or body.index("pushfw") < body.index("movw %sp, %bx"):
+            failures.append("%s: the flags are not kept, or the slot is addressed after PUSHF:\n%s" % (KEPT_FLAGS, text))
     for failure in failures:
         print(failure)
     print("%d refusals and %d carries checked" % (len(REFUSED), len(CARRIES)))

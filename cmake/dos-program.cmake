@@ -19,12 +19,7 @@ if(DIEROLL_BUILD_TESTS)
 
   # Starts DIEROLL.COM in exactly the memory it is given, with keys typed
   # ahead; in 8086 instructions, so that it runs wherever the program does.
-  add_executable(dos_test_loader tests/dos/loader.cpp)
-  target_link_options(dos_test_loader PRIVATE -Wl,-T,${dos_link_script})
-  set_target_properties(dos_test_loader PROPERTIES OUTPUT_NAME LOADER SUFFIX .ELF LINK_DEPENDS ${dos_link_script})
-  add_custom_command(TARGET dos_test_loader POST_BUILD
-    COMMAND ${DIEROLL_OBJCOPY} -O binary $<TARGET_FILE:dos_test_loader> ${CMAKE_BINARY_DIR}/LOADER.COM
-    COMMENT "Writing LOADER.COM")
+  dieroll_8086_program(dos_test_loader LOADER tests/dos/loader.s)
 
   enable_testing()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)

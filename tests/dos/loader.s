@@ -1,21 +1,21 @@
-// LOADER.COM: starts DIEROLL.COM the way a harder environment than a bare
-// DOS prompt would, for the tests:
-//   LOADER <paragraphs> <option> <arguments...>
-// - <paragraphs>, four hex digits: the memory DIEROLL.COM gets, exactly
-//   (1000 is the 64 KiB segment a .COM program may assume); the loader
-//   keeps the rest, as a memory-hungry shell or a TSR would;
-// - <option>: K puts three keys in the BIOS keyboard buffer first (E0h, a
-//   key of its own on DOS; then "a" and "b"), and afterwards prints the
-//   keys still waiting there after "LEFT:"; S prints DIEROLL.COM's exit
-//   status afterwards, as "STATUS <n>"; T starts nothing and prints DOS's
-//   date and time as "CLOCK" and the four hex words that functions 2Ah and
-//   2Ch give in CX and DX; any other character, nothing;
-// Its exit status is the child's.
-//
-// Written as plain 8086 code with its own entry, so that it runs on every
-// processor the program does: it owns a whole segment itself, and keeps
-// it, while it takes the rest of memory.
-asm(R"(
+# LOADER.COM: starts DIEROLL.COM the way a harder environment than a bare
+# DOS prompt would, for the tests:
+#   LOADER <paragraphs> <option> <arguments...>
+# - <paragraphs>, four hex digits: the memory DIEROLL.COM gets, exactly
+#   (1000 is the 64 KiB segment a .COM program may assume); the loader
+#   keeps the rest, as a memory-hungry shell or a TSR would;
+# - <option>: K puts three keys in the BIOS keyboard buffer first (E0h, a
+#   key of its own on DOS; then "a" and "b"), and afterwards prints the
+#   keys still waiting there after "LEFT:"; S prints DIEROLL.COM's exit
+#   status afterwards, as "STATUS <n>"; T starts nothing and prints DOS's
+#   date and time as "CLOCK" and the four hex words that functions 2Ah and
+#   2Ch give in CX and DX; any other character, nothing.
+# Its exit status is the child's.
+#
+# Written as plain 8086 code with its own entry, so that it runs on every
+# processor the program does: it owns a whole segment itself, and keeps
+# it, while it takes the rest of memory.
+    .code16
     .section .text.dos_entry, "ax", @progbits
     .globl dos_entry
 dos_entry:
@@ -246,4 +246,3 @@ loader_fcb1_segment:
     .word 0x6C
 loader_fcb2_segment:
     .word 0
-)");

@@ -84,7 +84,8 @@ void check_pair(uint32_t a, uint32_t b) {
     put("MPYL");
     put_hex(a32, 8);
     put_hex(b32, 8);
-    put_hex(a32 * b32, 8);
+    const uint32_t product = a32 * b32;
+    put_hex(product, 8);
     end_line();
     const uint64_t a64 = uint64_t{a32} << 32 | b32;
     const uint64_t b64 = uint64_t{b32} << 32 | a32;
@@ -156,7 +157,8 @@ void check_blocks() {
                 __builtin_memmove(block + block_to, block + block_from, block_count);
                 show_block("MEMMOVE");
                 reset_block();
-                __builtin_memcpy(block + block_to + 16, block + block_from, block_count);  // apart: memcpy may not overlap
+                __builtin_memcpy(block + block_to + 16, block + block_from,
+                                 block_count);  // apart: memcpy may not overlap
                 show_block("MEMCPY");
                 reset_block();
                 __builtin_memset(block + block_to, static_cast<int>('a' + block_from), block_count);

@@ -1,10 +1,10 @@
-# DIEROLL.COM for every PC from the 8088 on. clang has no 8086 back end, so
-# each C++ source is compiled for MSP430, a 16-bit processor with a flat
+# .COM programs for every PC from the 8088 on. clang has no 8086 back end,
+# so each C++ source is compiled for MSP430, a 16-bit processor with a flat
 # 64 KiB address space, and tools/msp430-to-8086 turns that assembly into
-# 8086 assembly, which clang's assembler and lld make a .COM as for the 386
-# build, with the same link script. A few routines are 8086 assembly from
-# the start: the entry, the interrupts, and the helpers the compiled code
-# calls for multiplication, division and block copies.
+# 8086 assembly, which clang's assembler and lld make a .COM with the
+# one-segment link script. A few routines are 8086 assembly from the start:
+# the entry, the interrupts, and the helpers the compiled code calls for
+# multiplication, division and block copies.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(dieroll_8086_translator ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
 set(dieroll_8086_flags

@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // The table of command lines on a second DOS: DOSBox-X (the npm package
 // "emulators", run headless under node), with its own kernel and memory
-// manager: on an 8086 at DOS 3.3 and on a 286 at DOS 6.22. Every row's output and status,
-// read from the emulator's console mirror (its file writes are not
-// reliable), must be those of the Linux build at a second of the run.
+// manager, on an 8086 at DOS 3.3 and on a 286 at DOS 6.22. Every row's
+// output and status, read from the emulator's console mirror (its file
+// writes are not reliable), must be those of the Linux build at a second
+// of the run.
 // DOSBox-X keeps the host's time of day but a date of its own, so the
 // batch shows DOS's date and time before and after the rows.
 //

@@ -27,6 +27,16 @@ void read_available(int fd, std::string& into, bool& open, std::size_t limit = 6
 
 }  // namespace
 
+int read_to_end_and_wait(int from_program, pid_t child, std::string& output) {
+    for (bool open = true; open;) {
+        read_available(from_program, output, open);
+    }
+    close(from_program);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
 std::string program_path() {
     return DIEROLL_BINARY;
 }

@@ -2,6 +2,8 @@
 // it printed and how it ended.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -56,3 +58,7 @@ process_outcome run_dieroll(const std::vector<std::string>& arguments, long long
 
 // Environment entries that fix the clock at the given second.
 std::vector<std::string> fixed_clock(long long seconds);
+
+// For a test that starts the program itself: reads `from_program` to its
+// end onto `output`, closes it, and waits for `child`; gives the wait status.
+int read_to_end_and_wait(int from_program, pid_t child, std::string& output);

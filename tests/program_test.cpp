@@ -166,13 +166,7 @@ TEST(Program, PromptReachesAPipeBeforeThePauseReads) {
     }
     EXPECT_EQ(answered, 4) << "a prompt did not reach the pipe before its pause read";
     close(to_program[1]);  // ends a program still waiting, too
-    char chunk[4096];
-    for (ssize_t count; (count = read(from_program[0], chunk, sizeof chunk)) > 0;) {
-        output.append(chunk, static_cast<std::size_t>(count));
-    }
-    close(from_program[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    int status = read_to_end_and_wait(from_program[0], child, output);
     reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 40}, 1, "1d6");
     EXPECT_EQ(output, expected_banner(name) + expected.text);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (expected.last_result & 0xFF));
@@ -213,13 +207,7 @@ TEST(Program, InputThatHasEndedIsNeverReadAgain) {
     ASSERT_EQ(write(appender, "keys for someone else", 21), 21);
     close(appender);
     std::string output;
-    char chunk[65536];
-    for (ssize_t count; (count = read(from_program[0], chunk, sizeof chunk)) > 0;) {
-        output.append(chunk, static_cast<std::size_t>(count));
-    }
-    close(from_program[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    int status = read_to_end_and_wait(from_program[0], child, output);
     EXPECT_EQ(lseek(input, 0, SEEK_CUR), 0) << "bytes taken from input that had already ended";
     close(input);
     unlink(path);

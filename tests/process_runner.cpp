@@ -41,12 +41,27 @@ std::string program_path() {
     return DIEROLL_BINARY;
 }
 
+// The stamp is worked out here rather than by gmtime(), whose time_t may
+// be 32 bits in a test build and would give the wrong year past 2038.
 std::vector<std::string> fixed_clock(long long seconds) {
+    long long days = seconds / 86400, second_of_day = seconds % 86400;
+    if (second_of_day < 0) {
+        second_of_day += 86400;
+        --days;
+    }
+    // The civil date of a day count, with years that begin in March.
+    days += 719468;
+    long long era = (days >= 0 ? days : days - 146096) / 146097;
+    long long day_of_era = days - era * 146097;
+    long long year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    long long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    long long month_from_march = (5 * day_of_year + 2) / 153;
+    long long day = day_of_year - (153 * month_from_march + 2) / 5 + 1;
+    long long month = month_from_march < 10 ? month_from_march + 3 : month_from_march - 9;
+    long long year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
     char stamp[64];
-    std::time_t moment = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&moment, &parts);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
+    std::snprintf(stamp, sizeof stamp, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day,
+                  second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
     return {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, std::string("FAKETIME=") + stamp, "TZ=UTC"};
 }
 

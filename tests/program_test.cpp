@@ -52,6 +52,26 @@ TEST(Program, ReportsEveryRollAsTheFormatStringsGive) {
     }
 }
 
+// A 32-bit clock ends at 2038-01-19 03:14:07 UTC (whose seed, 0xFFFF, is
+// also what a failed clock read gives); every later second must seed the
+// dice by its own low 16 bits, on every build.
+TEST(Program, RollsByTheClockPastTheYear2038) {
+    const long long seconds[] = {
+        2147483647LL,  // 2038-01-19 03:14:07
+        2147483648LL,  // 2038-01-19 03:14:08
+        2214122401LL,  // 2040-02-29 10:00:01
+        4102444800LL,  // 2100-01-01 00:00:00
+    };
+    const roll_request request{1, 1000, no_operator, 0, 3};
+    for (long long second : seconds) {
+        SCOPED_TRACE(second);
+        process_outcome outcome = run_dieroll({"1d1000", "3"}, second);
+        reference_outcome expected = reference_rolls(request, static_cast<std::uint16_t>(second & 0xFFFF), "1d1000");
+        EXPECT_EQ(outcome.output, expected_banner(name) + expected.text);
+        EXPECT_EQ(outcome.exit_status, expected.last_result & 0xFF);
+    }
+}
+
 // The longest expression with the most dice, through the output buffer
 // thousands of times: every continuation faces line keeps room for the
 // result line that may follow it, wherever the buffer's end falls.

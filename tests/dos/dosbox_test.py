@@ -225,24 +225,33 @@ def headless(folder, home, linux):
 # ---- a fixed date ----
 
 # A leap day: a calendar that puts January and February in the wrong year
-# would seed the dice from a day a year away.
+# would seed the dice from a day a year away. And a day past 2038, where a
+# 32-bit clock would have ended, in a century year that has no leap day.
 FIXED_DATE = "2024-02-29 12:00:00"
+LATER_DATES = ("2100-03-01 12:00:00",)
 
 
 def fixed_date(folder, home, linux):
+    for date in (FIXED_DATE,) + LATER_DATES:
+        roll_at_date(folder, home, linux, date)
+
+
+def roll_at_date(folder, home, linux, date):
     started = time.time()
+    if os.path.exists(os.path.join(folder, "DATE.TXT")):
+        os.remove(os.path.join(folder, "DATE.TXT"))
     run_headless(folder, home, "DATE.BAT", ["@ECHO OFF", "DIEROLL 10d1000 2 > DATE.TXT"], "a fixed date",
-                 LD_PRELOAD=linux.faketime, FAKETIME="@" + FIXED_DATE, FAKETIME_DONT_FAKE_MONOTONIC="1")
+                 LD_PRELOAD=linux.faketime, FAKETIME="@" + date, FAKETIME_DONT_FAKE_MONOTONIC="1")
     try:
         with open(os.path.join(folder, "DATE.TXT"), "rb") as read:
             output = read.read()
     except OSError:
-        check(False, "DIEROLL at a fixed date wrote nothing")
+        check(False, "DIEROLL on %s wrote nothing" % date)
         return
-    first = calendar.timegm(time.strptime(FIXED_DATE, "%Y-%m-%d %H:%M:%S"))
+    first = calendar.timegm(time.strptime(date, "%Y-%m-%d %H:%M:%S"))
     seconds = range(first - 1, first + int(time.time() - started) + 2)
     matched = any(output == linux.run(r"C:\DIEROLL.COM", ["10d1000", "2"], second)[0] for second in seconds)
-    check(matched, "on %s DOS rolled other faces than the Linux build:\n  %r" % (FIXED_DATE, output[-200:]))
+    check(matched, "on %s DOS rolled other faces than the Linux build:\n  %r" % (date, output[-200:]))
 
 
 # ---- the README's DOS batch example ----

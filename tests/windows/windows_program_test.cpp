@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -100,6 +103,20 @@ TEST(WindowsProgram, RollsTheSameFacesAsEverywhere) {
     windows_outcome outcome = run_windows(start_path, {"3d6"});
     EXPECT_EQ(outcome.output, with_crlf(expected_banner("DIEROLL.EXE") + "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r"));
     EXPECT_EQ(outcome.exit_code, 13u);
+}
+
+// The second the test's environment fixes the clock at: 1, or what an
+// entry gives in DIEROLL_TEST_SECONDS (2038-01-19 03:14:08 UTC and later);
+// the program must seed by it.
+TEST(WindowsProgram, RollsByTheFixedClock) {
+    const char* given = std::getenv("DIEROLL_TEST_SECONDS");
+    long long seconds = given != nullptr ? std::atoll(given) : 1;
+    ASSERT_EQ(static_cast<long long>(std::time(nullptr)), seconds) << "the clock is not fixed at the second given";
+    windows_outcome outcome = run_windows(start_path, {"1d1000", "3"});
+    reference_outcome expected =
+        reference_rolls({1, 1000, no_operator, 0, 3}, static_cast<std::uint16_t>(seconds & 0xFFFF), "1d1000");
+    EXPECT_EQ(outcome.output, with_crlf(expected_banner("DIEROLL.EXE") + expected.text));
+    EXPECT_EQ(outcome.exit_code, static_cast<DWORD>(expected.last_result & 0xFF));
 }
 
 TEST(WindowsProgram, ReportsMatchTheFormatStrings) {

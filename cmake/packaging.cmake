@@ -33,6 +33,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(DIEROLL_DEBIAN_ARCH)
+  # Cross-built (cmake/debian-cross.cmake): the package is of the target's
+  # architecture, and dpkg-shlibdeps, which knows only the libraries dpkg
+  # installed, gives way to the newest C library version that the
+  # program's own symbols ask for (cmake/cpack-options.cmake).
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${DIEROLL_DEBIAN_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_DIEROLL_OBJDUMP ${CMAKE_OBJDUMP})
+  set(CPACK_DIEROLL_PROGRAM ${CMAKE_CURRENT_BINARY_DIR}/dieroll)
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dice roller for tabletop role-playing games")
 # CPack puts the summary first and indents this under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dieroll rolls dice given in the common notation of role-playing games,

@@ -1,10 +1,6 @@
-# Read by CPack for each package it makes. The source release keeps the
-# tree's own layout, with no install prefix.
-if(CPACK_GENERATOR STREQUAL "TGZ")
-  set(CPACK_PACKAGING_INSTALL_PREFIX "")
-endif()
-# A cross-built Debian package depends on the C library from the newest
-# symbol version the program needs (GLIBC_2.34 gives libc6 (>= 2.34)).
+# Read by CPack for each package it makes. A cross-built Debian package
+# depends on the C library from the newest symbol version the program
+# needs (GLIBC_2.34 gives libc6 (>= 2.34)).
 if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_DIEROLL_PROGRAM)
   execute_process(COMMAND ${CPACK_DIEROLL_OBJDUMP} -T ${CPACK_DIEROLL_PROGRAM} OUTPUT_VARIABLE dieroll_symbols
                   COMMAND_ERROR_IS_FATAL ANY)

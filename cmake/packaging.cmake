@@ -16,8 +16,9 @@ if(DIEROLL_DEBIAN_LAYOUT)
   endforeach()
   add_custom_target(dieroll_compressed_docs ALL DEPENDS dieroll.6.gz changelog.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dieroll.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES COPYING DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME dieroll)
 else()
   install(TARGETS dieroll RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dieroll.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
@@ -49,13 +50,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dieroll rolls dice given in the common not
 such as 3d6 or 1d20+5, any number of times. It prints every face and each
 result, pauses for a key every twenty lines of faces and results, and exits
 with the low eight bits of the last result so that a script can test it.")
-# The source release a distribution's packager starts from: the tree as
-# tracked, without build output or a checkout's own files.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME "dieroll-${PROJECT_VERSION}")
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-" "/out/" "/\\\\.cache/" "__pycache__"
-                              "/compile_commands\\\\.json$")
-# The Debian package's /usr is not the source release's: its files sit
-# under dieroll-<version>/ alone.
+# Settings that need the built program, read by CPack when it packs. (The
+# source release is tools/package's: exactly the tracked files.)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake)
 include(CPack)

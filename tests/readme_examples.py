@@ -2,9 +2,11 @@
 """The README's "In scripts" examples, run as written: each is the fenced
 block after its "<!-- tested: NAME -->" line. The DOS and Windows harnesses
 import example() from here; run as a program it tests the POSIX shell
-example under sh -e, bash -e and bash -euo pipefail, with the clock fixed
-by libfaketime, and the README's claims that scripts rely on: the pause
-table, the pattern for result lines, and what runs in one second share.
+example under sh -e, bash -e and bash -euo pipefail and its Makefile rule
+under make, with the clock fixed by libfaketime; the sample run at the top;
+and the README's claims that scripts rely on: the pause table, the pattern
+for result lines, and what runs in one second, in nearby seconds and
+65536 seconds apart share.
 
 usage: readme_examples.py <dieroll> <README.md> <libfaketime>
 """
@@ -81,8 +83,8 @@ def check_result_line_pattern(program, script):
     mistyped expression brings up. Gives the number of failures."""
     pattern = re.search(r"grep -E '([^']*)'", script).group(1)
     failures = 0
-    for arguments, expected in ((["1d20+5"], 1), (["2d6+3", "4"], 4), (["11d6", "12"], 12), (["1d2O+5"], 0),
-                                (["2d6", "x"], 0)):
+    for arguments, expected in ((["1d20+5"], 1), (["2d6+3", "4"], 4), (["11d6", "12"], 12), (["1d4-5", "6"], 6),
+                                (["1d2O+5"], 0), (["2d6", "x"], 0)):
         printed = subprocess.run([program] + arguments, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                  timeout=GUARD_SECONDS).stdout
         matched = subprocess.run(["grep", "-E", pattern], input=printed, stdout=subprocess.PIPE,
@@ -94,23 +96,70 @@ def check_result_line_pattern(program, script):
     return failures
 
 
-def check_same_second_claim(program, faketime):
-    """A 1d20 and a 1d100 rolled in one second end in the same digit, at any
-    second. Gives the number of failures."""
+def run_at(program, faketime, second, arguments):
+    """What the program prints with the clock at `second`, and its status."""
+    environment = dict(os.environ, LD_PRELOAD=faketime, TZ="UTC",
+                       FAKETIME=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
+    done = subprocess.run([program] + arguments, env=environment, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, timeout=GUARD_SECONDS)
+    return done.stdout, done.returncode
+
+
+def first_result(program, faketime, second, dice):
+    printed = run_at(program, faketime, second, [dice])[0].decode("ascii")
+    return int(re.search(r" result  1: (-?\d+)", printed).group(1))
+
+
+def check_clock_claims(program, faketime):
+    """A 1d20 and a 1d100 rolled in one second end in the same digit; a 1d20
+    rolled a second after another is 6 or 7 more, counting round from 20,
+    almost every time; and a run 65536 seconds later prints the same bytes.
+    Gives the number of failures."""
     failures = 0
-    for second in range(1, 41):
-        digits = []
-        for dice in ("1d20", "1d100"):
-            environment = dict(os.environ, LD_PRELOAD=faketime, TZ="UTC",
-                               FAKETIME=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
-            printed = subprocess.run([program, dice], env=environment, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.PIPE, timeout=GUARD_SECONDS).stdout.decode("ascii")
-            digits.append(re.search(r" result  1: (\d+)", printed).group(1)[-1])
+    seconds = range(1, 41)
+    for second in seconds:
+        digits = [first_result(program, faketime, second, dice) % 10 for dice in ("1d20", "1d100")]
         if digits[0] != digits[1]:
             failures += 1
-            print("FAIL: at %d s 1d20 and 1d100 end in %s and %s" % (second, digits[0], digits[1]))
-    print("runs of 1d20 and 1d100 in one second: the same last digit, at 40 seconds")
+            print("FAIL: at %d s 1d20 and 1d100 end in %d and %d" % (second, digits[0], digits[1]))
+    print("runs of 1d20 and 1d100 in one second: the same last digit, at %d seconds" % len(seconds))
+    first = [first_result(program, faketime, second, "1d20") for second in range(1000, 1201)]
+    steps = [(later - earlier) % 20 for earlier, later in zip(first, first[1:])]
+    linked = sum(step in (6, 7) for step in steps)
+    if linked < len(steps) * 9 // 10:
+        failures += 1
+        print("FAIL: a 1d20 a second after another was 6 or 7 more in %d of %d" % (linked, len(steps)))
+    print("a 1d20 a second after another: 6 or 7 more in %d of %d" % (linked, len(steps)))
+    for second in (1, 12345, 1700000000):
+        if run_at(program, faketime, second, ["11d1000", "3"]) != run_at(program, faketime, second + 65536,
+                                                                          ["11d1000", "3"]):
+            failures += 1
+            print("FAIL: at %d s and 65536 s later the dice differ" % second)
+    print("runs 65536 seconds apart: the same bytes")
     return failures
+
+
+def check_sample(program, readme, faketime):
+    """The sample run at the top of the README, at 1 second, shown as a
+    terminal shows it: no carriage returns, no spaces at line ends. Gives
+    the number of failures."""
+    lines = example(readme, "sample").split("\n")
+    command = lines[0]
+    if not command.startswith("$ dieroll ") or "$ echo $?" not in lines:
+        print("FAIL: the README's sample is not a dieroll command and its status")
+        return 1
+    shown = lines[1:lines.index("$ echo $?")]
+    status = int(lines[lines.index("$ echo $?") + 1])
+    printed, returned = run_at(program, faketime, 1, command.split()[2:])
+    got = [line.rstrip(" ") for line in printed.decode("ascii").replace("\r", "").split("\n")]
+    while got and got[-1] == "":
+        got.pop()
+    if got != shown or returned != status:
+        print("FAIL: the README's sample shows %r and %d; the program printed %r and ended with %d"
+              % (shown, status, got, returned))
+        return 1
+    print("the README's sample: as shown")
+    return 0
 
 
 # Commands the README shows inline, each with what its last line of output
@@ -125,6 +174,9 @@ INLINE_COMMANDS = [
     # Under pipefail, capture first, then filter.
     ("rolls=$(dieroll 2d6 4 </dev/null) || true; printf '%s\\n' \"$rolls\" | grep -cE '^[^ ]+ result +[0-9]+: -?[0-9]+$'",
      "4"),
+    # A short run's output fits in the pipe: it ends with its roll, not SIGPIPE.
+    ("set +o pipefail; dieroll 2d6 4 </dev/null | head -n 1 >/dev/null; [ \"${PIPESTATUS[0]}\" -le 12 ] && echo roll",
+     "roll"),
     # A negative count prints the banner and rolls nothing; the status is 0.
     ("dieroll 3d6 -1 </dev/null | grep -c ' result ' || true; dieroll 3d6 -1 </dev/null >/dev/null; echo $?", "0"),
 ]
@@ -147,6 +199,42 @@ def check_inline_commands(program):
     return failures
 
 
+def write_wrapper(wrapper, program, faketime, second):
+    """`dieroll` for a script's PATH: the program with the clock fixed at
+    `second`, for it alone."""
+    with open(wrapper, "w") as written:
+        written.write("#!/bin/sh\nLD_PRELOAD='%s' FAKETIME='%s' TZ=UTC exec '%s' \"$@\"\n"
+                      % (faketime, time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)), os.path.abspath(program)))
+    os.chmod(wrapper, 0o755)
+
+
+def check_makefile_rule(readme, folder, wrapper, program, faketime, hit_second):
+    """The README's Makefile rule, as written, by make: a miss at 1 second and
+    a hit at `hit_second`, and the attack's roll in attack.txt. Gives the
+    number of failures."""
+    failures = 0
+    with open(os.path.join(folder, "Makefile"), "w") as written:
+        written.write(example(readme, "makefile"))
+    environment = dict(os.environ, PATH=os.path.dirname(wrapper) + os.pathsep + os.environ.get("PATH", ""))
+    for second in (1, hit_second):
+        write_wrapper(wrapper, program, faketime, second)
+        attack = results(second, 1, 20, 5, 1)[0]
+        done = subprocess.run(["make", "attack"], cwd=folder, env=environment, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=GUARD_SECONDS,
+                              universal_newlines=True)
+        with open(os.path.join(folder, "attack.txt")) as read:
+            rolled = read.read()
+        expected = ["hit" if attack >= 15 else "miss"]
+        if done.returncode != 0 or done.stdout.splitlines() != expected or "result  1: %d\n" % attack not in rolled:
+            failures += 1
+            print("FAIL: the Makefile rule at %d s: status %d, said %r, expected %r\n%s"
+                  % (second, done.returncode, done.stdout, expected, done.stderr))
+        else:
+            print("the Makefile rule at %d s: %s" % (second, expected[0]))
+        os.remove(os.path.join(folder, "attack.txt"))
+    return failures
+
+
 def main():
     program, readme, faketime = sys.argv[1:4]
     script = example(readme, "posix-shell")
@@ -166,14 +254,10 @@ def main():
         wrapper = os.path.join(wrapper_folder, "dieroll")
         for shell in (["sh", "-e"], ["bash", "-e"], ["bash", "-euo", "pipefail"]):
             for second in (1, hit_second):
-                with open(wrapper, "w") as written:
-                    written.write("#!/bin/sh\nLD_PRELOAD='%s' FAKETIME='%s' TZ=UTC exec '%s' \"$@\"\n"
-                                  % (faketime, time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)),
-                                     os.path.abspath(program)))
-                os.chmod(wrapper, 0o755)
+                write_wrapper(wrapper, program, faketime, second)
                 attack = results(second, 1, 20, 5, 1)[0]
                 expected = ["hit" if attack >= 15 else "miss", str(attack)]
-                expected += [str(damage) for damage in results(second, 2, 6, 3, 4)]
+                expected += [str(damage) for damage in results(second, 2, 6, 3, 5)[1:]]
                 environment = dict(os.environ, PATH=wrapper_folder + os.pathsep + os.environ.get("PATH", ""))
                 done = subprocess.run(shell + [path], cwd=folder, env=environment, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=GUARD_SECONDS,
@@ -186,9 +270,11 @@ def main():
                              "\n" + done.stderr if done.stderr else ""))
                 else:
                     print("%s at %d s: %s" % (" ".join(shell), second, " ".join(said)))
+        failures += check_makefile_rule(readme, folder, wrapper, program, faketime, hit_second)
+    failures += check_sample(program, readme, faketime)
     failures += check_pause_table(program, readme)
     failures += check_result_line_pattern(program, script)
-    failures += check_same_second_claim(program, faketime)
+    failures += check_clock_claims(program, faketime)
     failures += check_inline_commands(os.path.abspath(program))
     sys.exit(1 if failures else 0)
 

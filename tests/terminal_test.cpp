@@ -46,9 +46,11 @@ struct terminal_session {
     int shell_commands = -1;
 
     // Set before starting: standard output goes here instead of to the
-    // terminal, and this signal is ignored from the start (as nohup does).
+    // terminal, this signal is ignored from the start (as nohup does), and
+    // these keys are typed before the program starts.
     int output = -1;
     int ignored_signal = 0;
+    std::string typed_ahead;
 
     // Starts the program as the terminal's session leader.
     void start(const std::vector<std::string>& arguments) {
@@ -64,6 +66,7 @@ struct terminal_session {
     void start_on_terminal(Exec exec) {
         ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
         ASSERT_EQ(tcgetattr(terminal, &before), 0);
+        if (!typed_ahead.empty()) type(typed_ahead);
         child = fork();
         if (child == 0) {
             close(controller);
@@ -247,17 +250,50 @@ TEST(Terminal, PauseWaitsForOneKeyWithoutEchoAndRestoresTheTerminal) {
     EXPECT_NE(session.seen.find("1d6 result 10: "), std::string::npos);
 }
 
+// A key that sends several bytes, an arrow or a character of UTF-8 of two,
+// three or four bytes, answers one pause.
 TEST(Terminal, KeyOfSeveralBytesEndsOnlyOnePause) {
+    struct key_case {
+        const char* what;
+        const char* bytes;
+    };
+    const key_case cases[] = {
+        {"an arrow", "\x1b[A"},
+        {"a character of two bytes", "\xc3\xa9"},
+        {"a character of three bytes (the euro sign)", "\xe2\x82\xac"},
+        {"a character of three bytes (a CJK character)", "\xe4\xb8\xad"},
+        {"a character of four bytes", "\xf0\x9f\x8e\xb2"},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        terminal_session session;
+        session.start({"1d6", "20"});
+        ASSERT_TRUE(session.reach_first_pause());
+        session.type(c.bytes);
+        ASSERT_TRUE(session.await_prompts(2)) << "the key did not end the first pause";
+        ASSERT_TRUE(session.await_key_mode());
+        // Were the key's other bytes still queued, they would end this pause
+        // at once; give them every chance to.
+        usleep(300 * 1000);
+        EXPECT_FALSE(session.check_ended()) << "the rest of the key ended the second pause";
+        session.type("k");
+        session.await_end();
+        EXPECT_TRUE(WIFEXITED(session.wait_status));
+        EXPECT_TRUE(same_attributes(session.attributes(), session.before));
+    }
+}
+
+// Keys typed before the program started answer its pauses, one a key, as a
+// keyboard's type-ahead does; the pause after them waits.
+TEST(Terminal, KeysTypedBeforeThePausesAnswerThem) {
     terminal_session session;
-    session.start({"1d6", "20"});
-    ASSERT_TRUE(session.reach_first_pause());
-    session.type("\x1b[A");  // cursor up
-    ASSERT_TRUE(session.await_prompts(2)) << "the arrow key did not end the first pause";
+    session.typed_ahead = "ab";
+    session.start({"1d6", "40"});
+    ASSERT_TRUE(session.await_prompts(3)) << "a key typed ahead did not answer a pause";
     ASSERT_TRUE(session.await_key_mode());
-    // Were the arrow's other bytes still queued, they would end this pause
-    // at once; give them every chance to.
-    usleep(300 * 1000);
-    EXPECT_FALSE(session.check_ended()) << "the rest of the arrow key ended the second pause";
+    EXPECT_FALSE(session.check_ended()) << "the third pause did not wait";
+    session.type("k");
+    ASSERT_TRUE(session.await_prompts(4));
     session.type("k");
     session.await_end();
     EXPECT_TRUE(WIFEXITED(session.wait_status));

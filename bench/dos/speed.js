@@ -5,6 +5,11 @@
 // 33 MHz 386, timed by the BIOS tick count that TICKS.COM shows before and
 // after a batch of runs with their output to NUL. The figure is a run's
 // share of the batch: the program loaded and run whole, as a user runs it.
+// Emulated time at fixed cycles does not move with the host's load, so each
+// figure has a budget, today's with a margin, and a figure over it fails:
+// a change that makes the program slower on a PC (a slower path for each
+// face's remainder doubles 1000d1000 on the 8088) cannot pass unseen.
+// --quick runs each batch once, for a smoke run, and checks no budget.
 //
 // usage: speed.js <emulators package folder> <DIEROLL.COM> <TICKS.COM> [--quick]
 "use strict";
@@ -14,8 +19,10 @@ const { runDosboxX, finish, runTest } = require("../../tests/dos/dosbox_x.js");
 
 const END_MARK = "END-OF-RUN";
 const MACHINES = [["an 8088 at 4.77 MHz", "8086", 300], ["a 386 at 33 MHz", "386", 7000]];
-// The request, and how many runs a batch has on each machine.
-const REQUESTS = [["3d6", [10, 40]], ["1000d1000", [2, 10]], ["the usage screen", [10, 40]]];
+// The request, how many runs a batch has on each machine, and the seconds
+// a run may take on each (the 386's allow for the 55 ms tick of a batch).
+const REQUESTS = [["3d6", [10, 40], [0.06, 0.003]], ["1000d1000", [2, 10], [1.4, 0.05]],
+                  ["the usage screen", [10, 40], [0.135, 0.006]]];
 const TICKS_A_SECOND = 1193180 / 65536;
 
 function batch(args, runs) {
@@ -46,7 +53,7 @@ async function main() {
                  { path: "TICKS.COM", contents: fs.readFileSync(ticksPath) }];
   const failures = [];
   process.stdout.write("| request | " + MACHINES.map(([name]) => name).join(" | ") + " |\n|---|---|---|\n");
-  for (const [request, runsOn] of REQUESTS) {
+  for (const [request, runsOn, budgets] of REQUESTS) {
     const args = request === "the usage screen" ? "" : request;
     const cells = [];
     MACHINES.forEach(([name, cputype, cycles], machine) => {
@@ -59,7 +66,11 @@ async function main() {
         cells.push("?");
         return;
       }
-      cells.push(`${((ticks[1] - ticks[0]) / TICKS_A_SECOND / runs).toFixed(3)} s`);
+      const seconds = (ticks[1] - ticks[0]) / TICKS_A_SECOND / runs;
+      cells.push(`${seconds.toFixed(3)} s`);
+      if (!quick && seconds > budgets[machine]) {
+        failures.push(`${request} on ${name}: ${seconds.toFixed(3)} s a run, over its budget of ${budgets[machine]} s`);
+      }
     });
     process.stdout.write(`| ${request === "the usage screen" ? request : "`" + request + "`"} | ${cells.join(" | ")} |\n`);
   }

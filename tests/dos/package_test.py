@@ -16,6 +16,7 @@ import zipfile
 from dosbox_runner import run_headless
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author", "Maintained-by",
               "Platforms", "Copying-policy"]
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 failures = []
 # What only a Unix shell user would type or read.
 UNIX_ONLY = ["/dev/null", "$ dieroll", "echo $?", "grep", "tr -d", "set -e", "make(1)", "| less", "pipefail",
@@ -26,6 +27,35 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print("FAIL:", what)
+
+
+def read_lsm(text):
+    """The fields of an LSM as its readers take them: between "Begin3" and
+    "End", a line "Field: value" starts a field and a line that begins with
+    white space goes on with the one before; any other line is an error.
+    Gives the fields, each value's lines joined by a space, and the errors."""
+    lines = text.split("\r\n")
+    errors = []
+    if not lines or lines[0] != "Begin3" or "End" not in lines:
+        return {}, ["the LSM is not a Begin3 ... End block"]
+    fields, last = {}, None
+    for line in lines[1:lines.index("End")]:
+        field = re.match(r"^([A-Za-z][A-Za-z-]*):(.*)$", line)
+        if line[:1] in (" ", "\t") and last is not None:
+            fields[last] += " " + line.strip()
+        elif field:
+            last = field.group(1)
+            if last in fields:
+                errors.append("the LSM gives %s twice" % last)
+            fields[last] = field.group(2).strip()
+        else:
+            errors.append("the LSM's line %r is no field and goes on with none" % line)
+    return fields, errors
+
+
+def release_date():
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as read:
+        return re.search(r"^set\(DIEROLL_RELEASE_DATE ([0-9-]+)\)$", read.read(), re.M).group(1)
 
 
 def main():
@@ -43,15 +73,21 @@ def main():
     if failures:
         sys.exit(1)
 
-    lsm = archive.read("APPINFO/DIEROLL.LSM").decode("ascii")
-    lines = lsm.split("\r\n")
-    check(lines[0] == "Begin3" and "End" in lines, "the LSM is not a Begin3 ... End block")
-    fields = dict(line.split(":", 1) for line in lines if ":" in line)
+    fields, errors = read_lsm(archive.read("APPINFO/DIEROLL.LSM").decode("ascii"))
+    for error in errors:
+        check(False, error)
     for field in LSM_FIELDS:
-        check(fields.get(field, "").strip() != "", "the LSM has no %s" % field)
-    check(fields.get("Version", "").strip() == version, "the LSM's version is not %s" % version)
-    check(re.fullmatch(r"\d{4}-\d{2}-\d{2}", fields.get("Entered-date", "").strip()) is not None,
-          "the LSM's date is not a date")
+        check(fields.get(field, "") != "", "the LSM has no %s" % field)
+    must_say = {
+        "Title": "dieroll",
+        "Version": version,
+        "Entered-date": release_date(),
+        "Description": "Dice roller for tabletop role-playing games: 1d20+5, 3d6 and the like",
+        "Platforms": "DOS (2.0 or later, any PC from the 8088 on)",
+        "Copying-policy": "Freeware: free to use, copy and share; no payment may be made or accepted for it",
+    }
+    for field, value in must_say.items():
+        check(fields.get(field) == value, "the LSM's %s is %r, not %r" % (field, fields.get(field), value))
 
     # Every text file, as DOS's TYPE shows it: CR LF line ends (a bare LF is
     # a staircase), no overstrikes, within 79 columns of an 80-column screen.

@@ -61,9 +61,11 @@ void count_lines_and_pause(int dice) {
     // exact multiple of 20 pauses: past the wrap the pauses fall on other
     // rolls. The program has always counted so; it is kept byte for byte.
     line_count = static_cast<int16_t>(line_count + counted_lines(dice));
+    // A keyboard is there even when the input comes from a file or NUL,
+    // and Ctrl-C at it must still end a long run.
     if (line_count % 20 == 0) {
         pause_for_key();
-    } else if (keyboard_input && break_waiting()) {
+    } else if (break_waiting()) {
         end_at_break();
     }
 }

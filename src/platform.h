@@ -31,9 +31,10 @@ enum class key_wait {
 key_wait wait_for_key();
 
 // True when Ctrl-C waits at the keyboard between pauses on a system that
-// does not stop the program for it itself (DOSBox's DOS does not); it is
-// taken, and no other key is. Elsewhere the system's own break (a signal,
-// the console's handler) ends the program, and this is always false.
+// does not stop the program for it itself (DOSBox's DOS does not), whatever
+// the standard input is; it is taken, and no other key is. Elsewhere the
+// system's own break (a signal, the console's handler) ends the program,
+// and this is always false.
 bool break_waiting();
 
 // Calendar time in whole seconds since 1970-01-01 00:00:00 UTC.

@@ -164,8 +164,8 @@ TEST_F(RunTest, CtrlCAtAPauseEndsTheRunAsTheSystemsBreakDoes) {
 }
 
 // Where the system does not break on Ctrl-C itself, a waiting Ctrl-C ends
-// the run between pauses as at one; it is looked for only when the
-// keyboard is the input.
+// the run between pauses as at one, with the keyboard as the input and
+// with a file or NUL: the keyboard is there all the same.
 TEST_F(RunTest, CtrlCWaitingBetweenPausesEndsTheRun) {
     fake::state().input_terminal = true;
     fake::state().terminal = true;
@@ -180,8 +180,10 @@ TEST_F(RunTest, CtrlCWaitingBetweenPausesEndsTheRun) {
     fake::reset();
     fake::state().break_at_check = 1;
     outcome = fake::run({"1d6", "100"});
-    EXPECT_EQ(fake::state().break_checks, 0) << "the keyboard was looked at with a script as input";
-    EXPECT_EQ(outcome.output, expected_banner("dieroll") + reference_rolls({1, 6, no_operator, 0, 100}, 1, "1d6").text);
+    EXPECT_EQ(outcome.output,
+              expected_banner("dieroll") + reference_rolls({1, 6, no_operator, 0, 1}, 1, "1d6").text + "^C\n")
+        << "a Ctrl-C at the keyboard did not end a run whose input is a script";
+    EXPECT_EQ(outcome.status, 0);
 }
 
 TEST_F(RunTest, KeepsRollingAndStatusWhenOutputFails) {

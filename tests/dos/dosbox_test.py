@@ -115,6 +115,10 @@ LOADER_KEYS = "1000 K 1d6 20"
 
 # (case, input file contents or None for NUL): 30 rolls, three pauses.
 PAUSE_CASES = [("KEYS.TXT", b"ab"), ("EMPTY.TXT", b""), ("NUL", None)]
+# Input from a file and the output on the screen: each of the four pauses
+# of 40 rolls takes a byte of the file, whatever it is, Ctrl-C's code 03h,
+# 00h and E0h (the first of two codes at a keyboard) among them.
+SCREEN_FILE_KEYS = b"\x03\x00\xe0k"
 
 
 def headless(folder, home, linux):
@@ -153,6 +157,9 @@ def headless(folder, home, linux):
         command = command.replace("%", "%%")  # a batch file reads % as the start of a variable
         lines += ["%s > OUT%02d.TXT" % (command.strip(), number), "CALL STATUS.BAT ST%02d.TXT" % number]
     lines += ["CLS", "LOADER " + LOADER_KEYS, "CALL STATUS.BAT KEYS.ST", "SCREEN > KEYS.TXT"]
+    with open(os.path.join(folder, "CODES.TXT"), "wb") as written:
+        written.write(SCREEN_FILE_KEYS)
+    lines += ["CLS", "DIEROLL 1d6 40 < CODES.TXT", "CALL STATUS.BAT CODES.ST", "SCREEN > CODESSCR.TXT"]
     first_second = int(time.time())
     run_headless(folder, home, "HEADLESS.BAT", lines, "the headless batch")
     last_second = int(time.time()) + 1
@@ -206,6 +213,18 @@ def headless(folder, home, linux):
     expected = [linux.run(r"C:\DIEROLL.COM", ["1d6", "20"], second) for second in seconds]
     check(any(render(text + b"LEFT:b\r\n") == screen and status == code for text, code in expected),
           "keys E0h, a, b typed ahead of two pauses: not one key a pause with b left over\n" + "\n".join(screen[-4:]))
+
+    try:
+        with open(os.path.join(folder, "CODESSCR.TXT"), "rb") as read:
+            screen = read.read().decode("ascii", "replace").split("\r\n")[:25]
+        with open(os.path.join(folder, "CODES.ST"), "rb") as read:
+            status = int(read.read().strip())
+    except (OSError, ValueError):
+        screen, status = [], -1
+    expected = [linux.run(r"C:\DIEROLL.COM", ["1d6", "40"], second) for second in seconds]
+    check(any(render(text) == screen and status == code for text, code in expected),
+          "input from a file of 03h, 00h, E0h and k, output on the screen: not 40 rolls, a byte a pause "
+          "(status %d)\n%s" % (status, "\n".join(screen[-4:])))
 
     # The table's statuses are those of a clock at 1 second, where DOS's
     # clock cannot be: the Linux build, which DOS has just matched, must
@@ -404,6 +423,10 @@ def start_xvfb(home):
     return xvfb, ":" + number.decode().strip() if number.strip() else None
 
 
+# Long runs whose input is not the keyboard, broken off at it: (name, input).
+BREAK_SOURCES = [("NULIN", "NUL"), ("FILEIN", "TWOKEYS.TXT")]
+
+
 def keyboard(folder, home, linux):
     lines = ["@ECHO OFF",
              # The console as input, a file as output: nobody can see the
@@ -418,6 +441,17 @@ def keyboard(folder, home, linux):
              "ECHO x> LONG.GO",
              "DIEROLL 1000d1000 60", "CALL STATUS.BAT LONG.ST",
              "SCREEN > LONG.TXT", "ECHO x> LONG.END"]
+    # The same with input from NUL and from a file: the keyboard is still
+    # there, and Ctrl-C at it ends the run.
+    with open(os.path.join(folder, "TWOKEYS.TXT"), "wb") as written:
+        written.write(b"ab")
+    for name, source in BREAK_SOURCES:
+        lines += ["ECHO x> %s.GO" % name, "CLS", "DIEROLL 1000d1000 12 < %s" % source,
+                  "CALL STATUS.BAT %s.ST" % name, "SCREEN > %s.TXT" % name, "ECHO x> %s.END" % name]
+    # Then a run that must wait at each of its pauses for a key of its own:
+    # a Ctrl-C that ended a run before must not be left for it.
+    lines += ["ECHO x> AFTER.GO", "CLS", "DIEROLL 190d1 3", "CALL STATUS.BAT AFTER.ST", "SCREEN > AFTER.TXT",
+              "ECHO x> AFTER.END"]
     with open(os.path.join(folder, "KEYBOARD.BAT"), "wb") as written:
         written.write(dos_text(lines))
 
@@ -472,6 +506,18 @@ def keyboard(folder, home, linux):
         if ended:
             key("x", "ctrl+c")
             ended = check(await_file("LONG.END"), "the long run did not end at Ctrl-C")
+        # Ctrl-C typed ahead of a long run whose input is NUL or a file.
+        for name, source in BREAK_SOURCES:
+            ended = ended and check(await_file(name + ".GO"), "the long run from %s did not start" % source)
+            if ended:
+                key("ctrl+c")
+                ended = check(await_file(name + ".END"), "the long run from %s did not end" % source)
+        # Three keys for three pauses, typed ahead: a Ctrl-C left over from
+        # before would take the first.
+        ended = ended and check(await_file("AFTER.GO"), "the run after the breaks did not start")
+        if ended:
+            key("a", "b", "c")
+            ended = check(await_file("AFTER.END"), "the run after the breaks did not end")
     finally:
         if dosbox is not None:
             end_group(dosbox)
@@ -504,8 +550,32 @@ def keyboard(folder, home, linux):
     check(shown[-1:] == ["^C"] and last_roll and 21 <= last_roll[-1] < 40 and long_status == 0,
           "Ctrl-C typed ahead of a long run behind a key: not ended with ^C and status 0 between its pauses "
           "(status %d):\n%s" % (long_status, "\n".join(shown[-4:])))
+    for name, source in BREAK_SOURCES:
+        shown, status = shown_screen(folder, name)
+        last_roll = [int(number) for number in re.findall(r"^1000d1000 result +(\d+): ", "\n".join(shown), re.M)]
+        check(shown[-1:] == ["^C"] and last_roll and last_roll[-1] < 12 and status == 0,
+              "Ctrl-C typed ahead of a long run with input from %s: not ended with ^C and status 0 (status %d):\n%s"
+              % (source, status, "\n".join(shown[-4:])))
+    shown, status = shown_screen(folder, "AFTER")
+    check(status == 190 and "190d1 result  3: 190" in shown and "^C" not in shown,
+          "the run after the breaks: not three rolls, a key a pause, and status 190 (status %d):\n%s"
+          % (status, "\n".join(shown[-4:])))
     print("keyboard: an arrow ends one pause, Ctrl-C at the next ends the run with status 0; screen as expected; "
-          "Ctrl-C between pauses ends a long run")
+          "Ctrl-C between pauses ends a long run, with input from the keyboard, NUL or a file, and is not left "
+          "for the next run")
+
+
+def shown_screen(folder, name):
+    """The lines with text of the screen saved as <name>.TXT, and the status
+    saved as <name>.ST (-1 when either is missing)."""
+    try:
+        with open(os.path.join(folder, name + ".TXT"), "rb") as read:
+            screen = [line.rstrip() for line in read.read().decode("ascii", "replace").split("\r\n")[:25]]
+        with open(os.path.join(folder, name + ".ST"), "rb") as read:
+            status = int(read.read().strip())
+    except (OSError, ValueError):
+        return [], -1
+    return [line for line in screen if line], status
 
 
 def main():

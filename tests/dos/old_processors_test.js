@@ -73,7 +73,7 @@ function probeProgram() {
   return new Uint8Array(code);
 }
 
-function config(cputype, dosVersion) {
+function config(cputype, dosVersion, name) {
   return `[cpu]
 cputype=${cputype}
 core=normal
@@ -84,18 +84,18 @@ ver=${dosVersion}
 mount c .
 c:
 PROBE
-DIEROLL 3d6 2
+${name} 3d6 2
 IF ERRORLEVEL 255 ECHO STATUS 255
 IF NOT ERRORLEVEL 255 ECHO STATUS BELOW 255
 ECHO ${END_MARK}
 `;
 }
 
-function run(emulatorsFolder, program, cputype, dosVersion) {
+function run(emulatorsFolder, program, cputype, dosVersion, name) {
   const { finished, console } = runDosboxX(emulatorsFolder, [
-    { path: "DIEROLL.COM", contents: program },
+    { path: `${name}.COM`, contents: program },
     { path: "PROBE.COM", contents: probeProgram() },
-  ], config(cputype, dosVersion), END_MARK, GUARD_MILLISECONDS);
+  ], config(cputype, dosVersion, name), END_MARK, GUARD_MILLISECONDS);
   // Only what came after the emulator's own greeting.
   const start = console.indexOf("C:\\>PROBE");
   return { finished, console: start >= 0 ? console.slice(start) : console };
@@ -144,18 +144,19 @@ async function main() {
   const program = fs.readFileSync(programPath);
   const loader = fs.readFileSync(process.argv[4]);
   const failures = [];
-  // DOS 2 puts no start path after the environment: the program then goes
-  // by its own name.
-  const runs = [["8086", "8086", "5.0"], ["80186", "80186", "5.0"], ["286", "286", "5.0"], ["386", "386", "5.0"],
-                ["8086", "8086", "2.11"]];
-  for (const [cputype, named, dosVersion] of runs) {
-    const { finished, console } = run(packageFolder, program, cputype, dosVersion);
+  // DOS 2 gives no start path (the emulator leaves bytes after the
+  // environment all the same): a copy named ROLL.COM goes by the program's
+  // own name there.
+  const runs = [["8086", "8086", "5.0", "DIEROLL"], ["80186", "80186", "5.0", "DIEROLL"], ["286", "286", "5.0", "DIEROLL"],
+                ["386", "386", "5.0", "DIEROLL"], ["8086", "8086", "2.11", "ROLL"]];
+  for (const [cputype, named, dosVersion, name] of runs) {
+    const { finished, console } = run(packageFolder, program, cputype, dosVersion, name);
     const problems = [];
     if (!finished) problems.push("did not end: the machine hung");
     if (!console.includes(`CPU ${named}\r\n`)) problems.push(`the probe did not find a ${named}`);
     // Everything the program printed: from its command line to the next
     // prompt, less the empty line DOS puts before that prompt.
-    const command = "C:\\>DIEROLL 3d6 2\r\n";
+    const command = `C:\\>${name} 3d6 2\r\n`;
     const after = console.includes(command) ? console.slice(console.indexOf(command) + command.length) : "";
     const printed = after.slice(0, after.indexOf("C:\\>")).replace(/(\r\n)+$/, "\r\n");
     // What the user sees, whole: the banner, and two rolls of three faces.
@@ -163,10 +164,11 @@ async function main() {
     if (!seen.test(printed)) problems.push(`printed ${JSON.stringify(printed)}, not the banner and two rolls`);
     if (!console.includes("STATUS BELOW 255\r\n")) problems.push("status not that of a 3d6 roll");
     if (problems.length) {
-      failures.push(`cputype=${cputype} DOS ${dosVersion}: ${problems.join("; ")}\n${console}`);
+      failures.push(`cputype=${cputype} DOS ${dosVersion}, ${name}.COM: ${problems.join("; ")}\n${console}`);
     }
     const shown = console.split("\r\n").filter((line) => /^(CPU|DIEROLL.COM by|STATUS|3d6 result)/.test(line));
-    process.stdout.write(`cputype=${cputype} DOS ${dosVersion}: ${problems.length ? "FAIL" : "ok"}: ${shown.join(" | ")}\n`);
+    process.stdout.write(`cputype=${cputype} DOS ${dosVersion}, ${name}.COM: ${problems.length ? "FAIL" : "ok"}: ` +
+                         `${shown.join(" | ")}\n`);
   }
   keysAndMemory(packageFolder, program, loader, failures);
   finish(failures);

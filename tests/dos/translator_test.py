@@ -27,6 +27,8 @@ REFUSED = [
     ("the stack pointer pushed", ["push r1"], "this push"),
     ("a register loaded from where it steps", ["mov @r12+, r12"], "the source steps"),
     ("a jump through an operand", ["jmp @r12"], "other than a label"),
+    ("the status register after a rotation through the carry", ["clrc", "rrc r12", "mov r2, r13"],
+     "status register"),
 ]
 
 # (instructions, the 8086 jump taken where MSP430's jump is): the short
@@ -43,6 +45,30 @@ CARRIES = [
 # A flag-keeping BIS into a stack slot, with the flags still to be read:
 # the slot's address is taken before PUSHF moves the stack pointer.
 KEPT_FLAGS = ["cmp r12, r13", "bis #1, 2(r1)", "jeq .L1"]
+# A flag-keeping BIS or BIC whose flags a later jump reads past an
+# instruction that writes C alone: it must keep them.
+KEPT_PAST_CARRY = [
+    ["cmp r12, r13", "bis #1, r14", "clrc", "jeq .L1"],
+    ["cmp r12, r13", "bic #1, r14", "setc", "jn .L1"],
+]
+# (instructions, 8086 instructions the translation must have in this order,
+# ones it must not have): what MSP430 does that the 8086 does otherwise.
+FORMS = [
+    # A byte operation on a register clears its upper byte, whatever it is.
+    (["add.b #1, r14"], ["addb $1, %cl", "movb $0, %ch"], []),
+    (["xor.b r12, r15"], ["movb $0, %dh"], []),
+    # BIC and BIS leave the flags, so a compare's flags reach the jump past two.
+    (["cmp r12, r13", "bis #1, r14", "bic #2, r15", "jeq .L1"],
+     ["pushfw", "orw $1, %cx", "popfw", "pushfw", "andw $~(2), %dx", "popfw", "jnz .Ldieroll_skip1"], []),
+    # SUBC after SUB takes the borrow as it is; after ADD, its inverse.
+    (["sub r12, r13", "subc r14, r15"], ["sbbw %cx, %dx"], ["cmc"]),
+    (["add r12, r13", "subc r14, r15"], ["cmc", "sbbw %cx, %dx"], []),
+    # RRA keeps the sign; SXT sets N and Z from its result.
+    (["rra r12"], ["sarw $1, %si"], ["shrw $1, %si"]),
+    (["sxt r12", "jeq .L1"], ["cbw", "testw %ax, %ax"], []),
+]
+# Data the assembler must get whole: (the directive, what must come out).
+DATA = [('.asciz "a\\";b"', '.asciz "a\\";b"'), ('.ascii "\\\\";c"  ; a comment', '.ascii "\\\\"')]
 
 INVERSE = {"jc": "jnc", "jnc": "jc", "jz": "jnz", "jnz": "jz", "jl": "jge", "jge": "jl"}
 
@@ -81,9 +107,32 @@ def main():
         body = [line.strip() for line in text.splitlines()]
         if status != 0 or "pushfw" not in body or body.index("pushfw") < body.index("movw %sp, %bx"):
             failures.append("%s: the flags are not kept, or the slot is addressed after PUSHF:\n%s" % (KEPT_FLAGS, text))
+        for lines in KEPT_PAST_CARRY:
+            status, said, text = translate(translator, folder, lines)
+            body = [line.strip() for line in text.splitlines()]
+            if status != 0 or "pushfw" not in body or "popfw" not in body:
+                failures.append("%s: the flags the jump reads are not kept:\n%s" % (lines, text))
+        for lines, present, absent in FORMS:
+            status, said, text = translate(translator, folder, lines)
+            body = [line.strip() for line in text.splitlines()]
+            missing, after = [], 0
+            for form in present:
+                if form in body[after:]:
+                    after += body[after:].index(form) + 1
+                else:
+                    missing.append(form)
+            wrong = [form for form in absent if form in body]
+            if status != 0 or missing or wrong:
+                failures.append("%s: %s%s\n%s" % (lines, said.strip(), "".join(
+                    [" without %s" % form for form in missing] + [" with %s" % form for form in wrong]), text))
+        for directive, expected in DATA:
+            status, said, text = translate(translator, folder, [directive])
+            if status != 0 or expected not in [line.strip() for line in text.splitlines()]:
+                failures.append("%s: translated as %r, not %r" % (directive, text, expected))
     for failure in failures:
         print(failure)
-    print("%d refusals and %d carries checked" % (len(REFUSED), len(CARRIES)))
+    print("%d refusals, %d carries, %d kept flags, %d forms and %d data lines checked"
+          % (len(REFUSED), len(CARRIES), 1 + len(KEPT_PAST_CARRY), len(FORMS), len(DATA)))
     sys.exit(1 if failures else 0)
 
 

@@ -1,6 +1,7 @@
 # The DOS and BIOS services for the 8086 build (see services.h). The
 # argument comes in r12 (SI) and a result goes back there; each routine
-# may change r11 to r15, AX, BX and BP, as any call may.
+# may change r11 to r15, AX and BX, as any call may, and keeps BP, which
+# holds r9, a register every function keeps for its caller.
         .code16
         .section .text.dieroll_services, "ax", @progbits
         .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte

@@ -12,6 +12,12 @@ SECTIONS
     .text : { KEEP(*(.text.dos_entry)) *(.text .text.*) }
     .rodata : { *(.rodata .rodata.*) }
     .data : { *(.data .data.*) }
+    /* The static constructors, which the entry runs before dos_start. */
+    .init_array : ALIGN(2) {
+        dos_init_array_start = .;
+        KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*) .init_array))
+        dos_init_array_end = .;
+    }
     /* The output buffer is written before it is read: it is left out of
        the BSS, whose clearing byte by byte takes an 8088 a tenth of a
        second for these 32 KiB. */

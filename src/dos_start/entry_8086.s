@@ -6,8 +6,9 @@
 # less (PSP offset 2 holds the segment just past its memory; beside a large
 # resident program, say), its BSS and stack would overwrite memory that is
 # not its own, so it refuses with one line and status 255, as any input it
-# cannot accept does. Then it sets a stack of its own, clears the BSS and
-# calls dos_start, which never returns.
+# cannot accept does. Then it sets a stack of its own, clears the BSS, runs
+# the static constructors (a global's dynamic initializer: the pointers of
+# .init_array, in link order) and calls dos_start, which never returns.
         .code16
         .section .text.dos_entry, "ax", @progbits
         .globl dos_entry
@@ -24,7 +25,19 @@ dos_entry:
         subw %di, %cx
         xorb %al, %al
         rep stosb
-        callw dos_start
+        # A constructor keeps BP and the memory homes, as any function
+        # does, and may change AX, BX, CX, DX, SI and DI: the place in the
+        # table waits on the stack.
+        movw $dos_init_array_start, %ax
+2:      cmpw $dos_init_array_end, %ax
+        jae 3f
+        pushw %ax
+        movw %ax, %bx
+        callw *(%bx)
+        popw %ax
+        addw $2, %ax
+        jmp 2b
+3:      callw dos_start
 1:      movw $dos_entry_needs_memory, %dx
         movb $0x09, %ah
         int $0x21

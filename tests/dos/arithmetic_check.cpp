@@ -1,6 +1,6 @@
 // ARITH.COM: the 8086 run-time helpers at work. Every product, quotient
 // and remainder the compiled C++ leaves to a helper, and every block copy,
-// on edge values and on a spread of others; each line gives the operation,
+// on edge values and on a spread of others, and a static constructor; each line gives the operation,
 // its operands and its result in hex, so that a test can check them all
 // on the host. The operands are read through volatile variables, so that
 // the compiler cannot work any result out itself.
@@ -12,6 +12,11 @@ namespace {
 
 char line[128];
 size_t used = 0;
+
+// A global with a dynamic initializer (it reads a volatile), which only a
+// static constructor gives its value: the entry must run it.
+volatile uint16_t initializer_input = 0x1234;
+const uint16_t initialized_at_start = static_cast<uint16_t>(initializer_input + 1u);
 
 void put(const char* text) {
     while (*text != '\0') {
@@ -180,6 +185,10 @@ void check_blocks() {
 }  // namespace
 
 extern "C" [[noreturn]] void dos_start() {
+    put("INIT");
+    put_hex(initializer_input, 4);
+    put_hex(initialized_at_start, 4);
+    end_line();
     for (int i = 0; i < edge_count; ++i) {
         for (int j = 0; j < edge_count; ++j) {
             check_pair(edges[i], edges[j]);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The 8086 run-time helpers, as ARITH.COM runs them in DOSBox: every
 product, quotient, remainder and block copy it shows must be what the
-operation gives, worked out here.
+operation gives, worked out here, and a global with a dynamic initializer
+must have its value.
 
 usage: arithmetic_test.py <ARITH.COM>
 """
@@ -56,6 +57,8 @@ def expected(fields):
         return fields[:4] + [shown_block(block)]
     if name == "STRLEN":
         return [name, fields[1], fields[1]]
+    if name == "INIT":  # a global's dynamic initializer, its input plus 1
+        return [name, fields[1], "%04X" % ((int(fields[1], 16) + 1) % (1 << 16))]
     return None
 
 

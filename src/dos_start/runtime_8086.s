@@ -1,7 +1,7 @@
 # What the translated C++ of the 8086 build calls on its own: the homes of
 # the registers that have no 8086 register, the status register as a
-# value, the multiply, divide and remainder helpers of MSP430's run-time
-# ABI, and block copies. Arguments come in r12 to r15 (SI, DI, CX, DX),
+# value, the multiply, divide, remainder and 32-bit shift helpers of
+# MSP430's run-time ABI, and block copies. Arguments come in r12 to r15 (SI, DI, CX, DX),
 # 32-bit values low word first, 64-bit ones in r8 to r11 and r12 to r15;
 # results go back in r12 upwards. A helper may change r11 to r15, AX and
 # BX, and keeps r4 to r10 (r9 is BP) and the direction flag (clear).
@@ -138,7 +138,7 @@ __mspabi_mpyll:              # r12..r15 = r8..r11 * r12..r15
 
 # ---- division; the program never divides by zero ----
         .section .text.dieroll_divide, "ax", @progbits
-        .globl __mspabi_divu, __mspabi_remu
+        .globl __mspabi_divu, __mspabi_remu, __mspabi_divi, __mspabi_remi
         .globl __mspabi_divul, __mspabi_remul, __mspabi_divli, __mspabi_remli
 __mspabi_divu:               # r12 = r12 / r13, unsigned
         movw %si, %ax
@@ -154,6 +154,41 @@ __mspabi_remu:               # r12 = r12 % r13, unsigned
         movw %dx, %si
         retw
 
+        .section .text.dieroll_divide_signed_16, "ax", @progbits
+# Signed 16-bit, toward zero, the remainder with the dividend's sign: the
+# magnitudes divided unsigned. (The 8086's IDIV traps on a quotient of
+# -32768, which -32768 / 1 gives, as later processors do not.)
+dieroll_divide_16_magnitudes:  # AX = |r12| / |r13|, DX = |r12| % |r13|
+        movw %si, %ax
+        testw %ax, %ax
+        jns 1f
+        negw %ax             # -32768 stays 8000h: 32768 unsigned
+1:      movw %di, %bx
+        testw %bx, %bx
+        jns 2f
+        negw %bx
+2:      xorw %dx, %dx
+        divw %bx
+        retw
+
+__mspabi_divi:               # r12 = r12 / r13, signed
+        callw dieroll_divide_16_magnitudes
+        movw %si, %bx
+        xorw %di, %bx        # the quotient's sign
+        jns 1f
+        negw %ax
+1:      movw %ax, %si
+        retw
+
+__mspabi_remi:               # r12 = r12 % r13, signed
+        callw dieroll_divide_16_magnitudes
+        testw %si, %si       # the dividend's sign
+        jns 1f
+        negw %dx
+1:      movw %dx, %si
+        retw
+
+        .section .text.dieroll_divide, "ax", @progbits
 # r12:r13 / r14:r15, unsigned: the quotient in r12:r13, the remainder in
 # r14:r15. A divisor below 65536 takes two of the 8086's divides; a larger
 # one is worked out a bit at a time.
@@ -242,6 +277,30 @@ __mspabi_remli:
         jns 1f
         callw dieroll_negate_dividend
 1:      retw
+
+# ---- shifts of 32 bits by a count in r14 (0 to 31), a bit at a time ----
+        .section .text.dieroll_shift, "ax", @progbits
+        .globl __mspabi_slll, __mspabi_srll, __mspabi_sral
+__mspabi_slll:               # r12:r13 <<= r14
+        jcxz 2f
+1:      shlw $1, %si
+        rclw $1, %di
+        loop 1b
+2:      retw
+
+__mspabi_srll:               # r12:r13 >>= r14, unsigned
+        jcxz 2f
+1:      shrw $1, %di
+        rcrw $1, %si
+        loop 1b
+2:      retw
+
+__mspabi_sral:               # r12:r13 >>= r14, with its sign
+        jcxz 2f
+1:      sarw $1, %di
+        rcrw $1, %si
+        loop 1b
+2:      retw
 
 # ---- blocks of memory, all in the program's one segment (ES is DS) ----
         .section .text.dieroll_memory, "ax", @progbits

@@ -71,6 +71,27 @@ uint32_t next_spread() {
 volatile uint32_t operand_a;
 volatile uint32_t operand_b;
 
+// Each quotient, remainder and shift in a function of its own, so that the
+// compiler calls the helper for it rather than form a remainder from the
+// quotient, or shift by a count it knows.
+template <typename T>
+[[gnu::noinline]] T quotient(T a, T b) {
+    return static_cast<T>(a / b);
+}
+template <typename T>
+[[gnu::noinline]] T remainder(T a, T b) {
+    return static_cast<T>(a % b);
+}
+[[gnu::noinline]] uint32_t shifted_left(uint32_t value, int count) {
+    return value << count;
+}
+[[gnu::noinline]] uint32_t shifted_right(uint32_t value, int count) {
+    return value >> count;
+}
+[[gnu::noinline]] int32_t shifted_right_signed(int32_t value, int count) {
+    return value >> count;
+}
+
 void check_pair(uint32_t a, uint32_t b) {
     operand_a = a;
     operand_b = b;
@@ -80,6 +101,9 @@ void check_pair(uint32_t a, uint32_t b) {
     const uint32_t b32 = operand_b;
     const auto sa32 = static_cast<int32_t>(operand_a);
     const auto sb32 = static_cast<int32_t>(operand_b);
+    const auto sa16 = static_cast<int16_t>(a16);
+    const auto sb16 = static_cast<int16_t>(b16);
+    const auto count = static_cast<int>(operand_b & 31u);
 
     put("MPYI");
     put_hex(a16, 4);
@@ -103,16 +127,16 @@ void check_pair(uint32_t a, uint32_t b) {
         put("DIVU");
         put_hex(a16, 4);
         put_hex(b16, 4);
-        put_hex(static_cast<uint16_t>(a16 / b16), 4);
-        put_hex(static_cast<uint16_t>(a16 % b16), 4);
+        put_hex(quotient(a16, b16), 4);
+        put_hex(remainder(a16, b16), 4);
         end_line();
     }
     if (b32 != 0) {
         put("DIVUL");
         put_hex(a32, 8);
         put_hex(b32, 8);
-        put_hex(a32 / b32, 8);
-        put_hex(a32 % b32, 8);
+        put_hex(quotient(a32, b32), 8);
+        put_hex(remainder(a32, b32), 8);
         end_line();
     }
     // The one signed quotient that overflows is left out.
@@ -120,10 +144,25 @@ void check_pair(uint32_t a, uint32_t b) {
         put("DIVLI");
         put_hex(static_cast<uint32_t>(sa32), 8);
         put_hex(static_cast<uint32_t>(sb32), 8);
-        put_hex(static_cast<uint32_t>(sa32 / sb32), 8);
-        put_hex(static_cast<uint32_t>(sa32 % sb32), 8);
+        put_hex(static_cast<uint32_t>(quotient(sa32, sb32)), 8);
+        put_hex(static_cast<uint32_t>(remainder(sa32, sb32)), 8);
         end_line();
     }
+    if (sb16 != 0 && !(sa16 == INT16_MIN && sb16 == -1)) {
+        put("DIVI");
+        put_hex(a16, 4);
+        put_hex(b16, 4);
+        put_hex(static_cast<uint16_t>(quotient(sa16, sb16)), 4);
+        put_hex(static_cast<uint16_t>(remainder(sa16, sb16)), 4);
+        end_line();
+    }
+    put("SHIFTL");
+    put_hex(a32, 8);
+    put_hex(static_cast<uint32_t>(count), 2);
+    put_hex(shifted_left(a32, count), 8);
+    put_hex(shifted_right(a32, count), 8);
+    put_hex(static_cast<uint32_t>(shifted_right_signed(sa32, count)), 8);
+    end_line();
 }
 
 // Block copies into a buffer of known bytes, overlapping both ways.

@@ -55,6 +55,14 @@ def expected(fields):
         else:
             block[target:target + count] = bytes([ord("a") + source]) * count
         return fields[:4] + [shown_block(block)]
+    if name == "DIVI":
+        a, b = (signed(n, 16) for n in numbers)
+        quotient, remainder = truncated(a, b)
+        return [name, fields[1], fields[2], "%04X" % (quotient % (1 << 16)), "%04X" % (remainder % (1 << 16))]
+    if name == "SHIFTL":  # a 32-bit value shifted left, right, and right with its sign
+        value, count = numbers
+        return [name, fields[1], fields[2], "%08X" % (value << count & 0xFFFFFFFF), "%08X" % (value >> count),
+                "%08X" % (signed(value, 32) >> count & 0xFFFFFFFF)]
     if name == "STRLEN":
         return [name, fields[1], fields[1]]
     if name == "INIT":  # a global's dynamic initializer, its input plus 1
@@ -71,7 +79,8 @@ def main():
         if not dosbox_runner.run_headless(folder, work, "ARITH.BAT", ["ARITH > ARITH.TXT"]):
             sys.exit("ARITH.COM did not end")
         with open(os.path.join(folder, "ARITH.TXT"), "rb") as read:
-            lines = read.read().decode("ascii").split("\r\n")
+            # A helper gone wrong may print any byte: each line is still shown.
+            lines = read.read().decode("ascii", "replace").split("\r\n")
     failures, counts = [], {}
     if "END" not in lines:
         failures.append("ARITH.COM did not reach its end: %d lines" % len(lines))

@@ -17,6 +17,9 @@ size_t used = 0;
 // static constructor gives its value: the entry must run it.
 volatile uint16_t initializer_input = 0x1234;
 const uint16_t initialized_at_start = static_cast<uint16_t>(initializer_input + 1u);
+// A 64-bit global with an initializer, which the compiler writes as a
+// .quad, low bytes first on both processors.
+volatile uint64_t initialized_quad = 0x0123456789ABCDEFull;
 
 void put(const char* text) {
     while (*text != '\0') {
@@ -227,6 +230,9 @@ extern "C" [[noreturn]] void dos_start() {
     put("INIT");
     put_hex(initializer_input, 4);
     put_hex(initialized_at_start, 4);
+    end_line();
+    put("QUAD");
+    put_hex(initialized_quad, 16);
     end_line();
     for (int i = 0; i < edge_count; ++i) {
         for (int j = 0; j < edge_count; ++j) {

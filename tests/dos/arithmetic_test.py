@@ -65,6 +65,8 @@ def expected(fields):
                 "%08X" % (signed(value, 32) >> count & 0xFFFFFFFF)]
     if name == "STRLEN":
         return [name, fields[1], fields[1]]
+    if name == "QUAD":  # a 64-bit global's initial value
+        return [name, "0123456789ABCDEF"]
     if name == "INIT":  # a global's dynamic initializer, its input plus 1
         return [name, fields[1], "%04X" % ((int(fields[1], 16) + 1) % (1 << 16))]
     return None

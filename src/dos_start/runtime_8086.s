@@ -1,9 +1,9 @@
 # What the translated C++ of the 8086 build calls on its own: the homes of
 # the registers that have no 8086 register, the status register as a
 # value, the multiply, divide, remainder and 32-bit shift helpers of
-# MSP430's run-time ABI, and block copies. Arguments come in r12 to r15 (SI, DI, CX, DX),
-# 32-bit values low word first, 64-bit ones in r8 to r11 and r12 to r15;
-# results go back in r12 upwards. A helper may change r11 to r15, AX and
+# MSP430's run-time ABI, and block copies. Arguments come in r12 to r15
+# (SI, DI, CX, DX), 32-bit values low word first, 64-bit ones in r8 to r11
+# and r12 to r15; results go back in r12 upwards. A helper may change r11 to r15, AX and
 # BX, and keeps r4 to r10 (r9 is BP) and the direction flag (clear).
         .code16
 

@@ -5,6 +5,10 @@
 # one-segment link script. A few routines are 8086 assembly from the start:
 # the entry, the interrupts, and the helpers the compiled code calls for
 # multiplication, division and block copies.
+#
+# -Os carries weight: the code it makes fits the one 64 KiB segment and
+# calls only run-time helpers that src/dos_start/runtime_8086.s has, and
+# clang 14's MSP430 back end miscompiles a 16-bit x <= 0xFFFF at -O0.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(dieroll_8086_translator ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
 set(dieroll_8086_flags

@@ -9,6 +9,9 @@ namespace {
 // batch's.
 constexpr size_t buffer_size = size_t{32} * 1024;
 
+// The DOS link script names this buffer by its mangled name
+// (_ZN12_GLOBAL__N_16bufferE), to leave it out of the cleared BSS: a new
+// name here must go there too, which that link checks.
 char buffer[buffer_size];
 size_t used = 0;
 bool interactive = false;

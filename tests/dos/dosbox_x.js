@@ -5,7 +5,8 @@
 // about one run in ten here, and the tests no longer use them), which ends
 // its process. Such a crash says nothing of the program under test, so
 // that run is started again, a few times at most; a run that showed its
-// result is never retried.
+// result is never retried, and nor is one that outlived its guard: that is
+// the program (or the emulator under it) hanging, and it fails at once.
 "use strict";
 const path = require("path");
 const { spawnSync } = require("child_process");
@@ -33,6 +34,10 @@ function runDosboxX(emulatorsFolder, files, dosboxConf, endMark, guardMillisecon
     const output = child.stdout ? child.stdout.toString("latin1") : "";
     const at = output.lastIndexOf(RESULT_MARK);
     if (at >= 0) return JSON.parse(output.slice(at + RESULT_MARK.length));
+    if (child.error && child.error.code === "ETIMEDOUT") {
+      process.stdout.write(`DOSBox-X did not end ${guardMilliseconds / 1000 + 120} s after it started: a hang, not retried\n`);
+      return { finished: false, console: "" };
+    }
     const errors = (child.stderr ? child.stderr.toString("latin1") : "").match(/^\w*Error: [^\n]{0,200}$/gm);
     const why = errors ? errors[errors.length - 1] : `status ${child.status}, signal ${child.signal}`;
     process.stdout.write(`DOSBox-X ended without a result (${why}), attempt ${attempt} of ${ATTEMPTS}\n`);

@@ -79,7 +79,7 @@ endfunction()
 # program of the project links; and the portable core.
 set(dieroll_8086_platform
     src/dos_start/entry_8086.s src/dos_start/runtime_8086.s src/platform/dos/services_8086.s src/platform/dos.cpp
-    src/console_key.cpp)
+    src/platform/console_key.cpp)
 set(dieroll_8086_core
     ${dieroll_8086_platform} src/command_line.cpp src/expression_parser.cpp src/output.cpp src/pause.cpp
     src/random_source.cpp src/rolls.cpp)

@@ -1,6 +1,7 @@
 // The few services the program needs from the operating system. Each
 // system has one implementation file in platform/ (posix.cpp, windows.cpp,
-// dos.cpp; the two with a C library share c_library.cpp); nothing else
+// dos.cpp; the two with a C library share c_library.cpp, and the two whose
+// consoles hand over key codes share console_key.cpp); nothing else
 // includes a system header.
 #pragma once
 

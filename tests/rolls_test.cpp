@@ -3,11 +3,11 @@
 #include <random>
 #include <string>
 
-#include "console_key.h"
 #include "expected_screens.h"
 #include "fake_platform.h"
 #include "output.h"
 #include "pause.h"
+#include "platform/console_key.h"
 #include "random_source.h"
 #include "reference_report.h"
 #include "rolls.h"

@@ -3,8 +3,8 @@
 // program segment prefix, so every near pointer is an offset in it.
 #include <stdint.h>
 
-#include "console_key.h"
 #include "platform.h"
+#include "platform/console_key.h"
 #include "platform/dos/calendar.h"
 #include "platform/dos/services.h"
 #include "platform/dos/text_mode.h"

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "console_key.h"
 #include "platform.h"
+#include "platform/console_key.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console_key.h"
+#include "platform/console_key.h"
 
 key_wait read_console_key(int (*read_code)(), bool e0_is_prefix) {
     int code = read_code();

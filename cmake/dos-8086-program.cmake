@@ -80,6 +80,5 @@ endfunction()
 set(dieroll_8086_platform
     src/dos_start/entry_8086.s src/dos_start/runtime_8086.s src/platform/dos/services_8086.s src/platform/dos.cpp
     src/platform/console_key.cpp)
-set(dieroll_8086_core
-    ${dieroll_8086_platform} src/command_line.cpp src/expression_parser.cpp src/output.cpp src/pause.cpp
-    src/random_source.cpp src/rolls.cpp)
+include(${PROJECT_SOURCE_DIR}/cmake/core-sources.cmake)
+set(dieroll_8086_core ${dieroll_8086_platform} ${DIEROLL_CORE_SOURCES})

@@ -65,6 +65,18 @@ class Linux:
         return done.stdout.replace(b"\n", b"\r\n"), done.returncode
 
 
+def saved_screen(folder, screen_file, status_file):
+    """The 25 lines of the text screen that SCREEN.COM saved, and the status
+    that STATUS.BAT saved; an empty screen and -1 when either is missing."""
+    try:
+        with open(os.path.join(folder, screen_file), "rb") as read:
+            screen = read.read().decode("ascii", "replace").split("\r\n")[:25]
+        with open(os.path.join(folder, status_file), "rb") as read:
+            return screen, int(read.read().strip())
+    except (OSError, ValueError):
+        return [], -1
+
+
 def run_headless(folder, home, batch, lines, what, **environment_changes):
     """Runs the batch file in DOSBox with no window; False when it did not
     end (DOSBox is ended all the same)."""
@@ -203,24 +215,12 @@ def headless(folder, home, linux):
     check((printed, status) in [linux.run(r"C:\DIEROLL.COM", ["3d6"], second) for second in seconds],
           "started in exactly 64 KiB: the output differs from the Linux build's at every "
           "second\n  got %r, status %d" % (printed[-200:], status))
-    try:
-        with open(os.path.join(folder, "KEYS.TXT"), "rb") as read:
-            screen = read.read().decode("ascii", "replace").split("\r\n")[:25]
-        with open(os.path.join(folder, "KEYS.ST"), "rb") as read:
-            status = int(read.read().strip())
-    except (OSError, ValueError):
-        screen, status = [], -1
+    screen, status = saved_screen(folder, "KEYS.TXT", "KEYS.ST")
     expected = [linux.run(r"C:\DIEROLL.COM", ["1d6", "20"], second) for second in seconds]
     check(any(render(text + b"LEFT:b\r\n") == screen and status == code for text, code in expected),
           "keys E0h, a, b typed ahead of two pauses: not one key a pause with b left over\n" + "\n".join(screen[-4:]))
 
-    try:
-        with open(os.path.join(folder, "CODESSCR.TXT"), "rb") as read:
-            screen = read.read().decode("ascii", "replace").split("\r\n")[:25]
-        with open(os.path.join(folder, "CODES.ST"), "rb") as read:
-            status = int(read.read().strip())
-    except (OSError, ValueError):
-        screen, status = [], -1
+    screen, status = saved_screen(folder, "CODESSCR.TXT", "CODES.ST")
     expected = [linux.run(r"C:\DIEROLL.COM", ["1d6", "40"], second) for second in seconds]
     check(any(render(text) == screen and status == code for text, code in expected),
           "input from a file of 03h, 00h, E0h and k, output on the screen: not 40 rolls, a byte a pause "
@@ -568,14 +568,8 @@ def keyboard(folder, home, linux):
 def shown_screen(folder, name):
     """The lines with text of the screen saved as <name>.TXT, and the status
     saved as <name>.ST (-1 when either is missing)."""
-    try:
-        with open(os.path.join(folder, name + ".TXT"), "rb") as read:
-            screen = [line.rstrip() for line in read.read().decode("ascii", "replace").split("\r\n")[:25]]
-        with open(os.path.join(folder, name + ".ST"), "rb") as read:
-            status = int(read.read().strip())
-    except (OSError, ValueError):
-        return [], -1
-    return [line for line in screen if line], status
+    screen, status = saved_screen(folder, name + ".TXT", name + ".ST")
+    return [line.rstrip() for line in screen if line.rstrip()], status
 
 
 def main():

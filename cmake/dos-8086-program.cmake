@@ -6,13 +6,18 @@
 # the entry, the interrupts, and the helpers the compiled code calls for
 # multiplication, division and block copies.
 #
-# -Os carries weight: the code it makes fits the one 64 KiB segment and
-# calls only run-time helpers that src/dos_start/runtime_8086.s has, and
-# clang 14's MSP430 back end miscompiles a 16-bit x <= 0xFFFF at -O0.
+# -Os by default: it makes the smallest code that keeps the speed, and the
+# translator and the helpers are checked at -O1, -O2 and -Oz too; clang
+# 14's MSP430 back end miscompiles a 16-bit x <= 0xFFFF at -O0.
+set(DIEROLL_8086_OPTIMIZATION -Os CACHE STRING "clang's optimization for the 8086 programs: -Os, -O1, -O2 or -Oz")
+set_property(CACHE DIEROLL_8086_OPTIMIZATION PROPERTY STRINGS -Os -O1 -O2 -Oz)
+if(NOT DIEROLL_8086_OPTIMIZATION MATCHES "^-O(s|z|1|2)$")
+  message(FATAL_ERROR "DIEROLL_8086_OPTIMIZATION must be -Os, -O1, -O2 or -Oz, not '${DIEROLL_8086_OPTIMIZATION}'")
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(dieroll_8086_translator ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
 set(dieroll_8086_flags
-    --target=msp430 -std=c++17 -Os -ffreestanding -nostdlibinc -nostdinc++ -fno-exceptions -fno-rtti
+    --target=msp430 -std=c++17 ${DIEROLL_8086_OPTIMIZATION} -ffreestanding -nostdlibinc -nostdinc++ -fno-exceptions -fno-rtti
     -fno-threadsafe-statics -ffunction-sections -fdata-sections
     -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wold-style-cast -Wcast-qual
     -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_BINARY_DIR}/generated)

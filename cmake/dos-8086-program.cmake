@@ -33,14 +33,17 @@ function(dieroll_8086_objects out target)
     get_filename_component(stem ${source} NAME_WE)
     get_filename_component(extension ${source} EXT)
     set(base ${CMAKE_CURRENT_BINARY_DIR}/8086/${target}/${stem})
-    set(assembly ${PROJECT_SOURCE_DIR}/${source})
+    # A source of the tree, or one a build step writes (a whole path).
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${PROJECT_SOURCE_DIR}/${source})
+    endif()
+    set(assembly ${source})
     if(extension STREQUAL ".cpp")
       add_custom_command(
         OUTPUT ${base}.msp430.s
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/8086/${target}
-        COMMAND ${CMAKE_CXX_COMPILER} ${dieroll_8086_flags} -MD -MF ${base}.d -S -o ${base}.msp430.s
-                ${PROJECT_SOURCE_DIR}/${source}
-        DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+        COMMAND ${CMAKE_CXX_COMPILER} ${dieroll_8086_flags} -MD -MF ${base}.d -S -o ${base}.msp430.s ${source}
+        DEPENDS ${source}
         DEPFILE ${base}.d
         COMMENT "Compiling ${source} for MSP430" VERBATIM)
       add_custom_command(
@@ -77,7 +80,12 @@ function(dieroll_8086_program target name)
     COMMAND ${DIEROLL_OBJCOPY} -O binary ${elf} ${CMAKE_BINARY_DIR}/${name}.COM
     DEPENDS ${objects} ${dos_link_script}
     COMMENT "Linking ${name}.COM for the 8086" VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${CMAKE_BINARY_DIR}/${name}.COM)
+  # A program the tests build themselves (the corpus) is left out of ALL.
+  if(dieroll_8086_left_out_of_all)
+    add_custom_target(${target} DEPENDS ${CMAKE_BINARY_DIR}/${name}.COM)
+  else()
+    add_custom_target(${target} ALL DEPENDS ${CMAKE_BINARY_DIR}/${name}.COM)
+  endif()
 endfunction()
 
 # The start-up, the run-time helpers and the platform, which every DOS

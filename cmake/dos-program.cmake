@@ -16,6 +16,30 @@ if(DIEROLL_BUILD_TESTS)
   dieroll_8086_program(arithmetic_check ARITH ${dieroll_8086_platform} tests/dos/arithmetic_check.cpp)
   # The BIOS tick count, for bench/dos/speed.js.
   dieroll_8086_program(dos_ticks TICKS bench/dos/ticks.s)
+  # The translator's corpus, code it has not seen: kernels of the shapes
+  # C++ takes, and programs generated from fixed seeds. corpus_test.js runs
+  # each on an emulated 8086 beside the host's build of the same source;
+  # DIEROLL_CORPUS_SEEDS sets how many generated programs there are.
+  set(DIEROLL_CORPUS_SEEDS 8 CACHE STRING "How many generated programs the translator's corpus has")
+  set(corpus_source ${PROJECT_SOURCE_DIR}/tests/dos/corpus)
+  set(corpus_manifest "CORPK ${corpus_source}/kernels.cpp\n")
+  dieroll_8086_program(corpus_kernels CORPK ${dieroll_8086_platform} tests/dos/corpus/dos_entry.cpp
+                       tests/dos/corpus/kernels.cpp)
+  foreach(seed RANGE 1 ${DIEROLL_CORPUS_SEEDS})
+    set(generated ${CMAKE_BINARY_DIR}/corpus/generated_${seed}.cpp)
+    add_custom_command(OUTPUT ${generated}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/corpus
+                       COMMAND ${Python3_EXECUTABLE} ${corpus_source}/generate.py ${seed} ${generated}
+                               ${corpus_source}/corpus.h
+                       DEPENDS ${corpus_source}/generate.py
+                       COMMENT "Writing the corpus program of seed ${seed}" VERBATIM)
+    set(dieroll_8086_left_out_of_all ON)
+    dieroll_8086_program(corpus_${seed} CORP${seed} ${dieroll_8086_platform} tests/dos/corpus/dos_entry.cpp
+                         ${generated})
+    unset(dieroll_8086_left_out_of_all)
+    string(APPEND corpus_manifest "CORP${seed} ${generated} corpus_${seed}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/corpus/programs.txt "${corpus_manifest}")
 
   # Starts DIEROLL.COM in exactly the memory it is given, with keys typed
   # ahead; in 8086 instructions, so that it runs wherever the program does.
@@ -44,7 +68,9 @@ endif()
 # clang-tidy (tools/lint), as CMake writes them for its own targets.
 set(dieroll_8086_sources)
 foreach(source IN LISTS dieroll_8086_core ITEMS src/dos_start/start.cpp src/dos_start/command_tail.cpp
-                                               tests/dos/screen_dump.cpp tests/dos/arithmetic_check.cpp)
+                                               tests/dos/screen_dump.cpp tests/dos/arithmetic_check.cpp
+                                               tests/dos/corpus/dos_entry.cpp tests/dos/corpus/kernels.cpp
+                                               tests/dos/corpus/host_entry.cpp)
   if(source MATCHES "\\.cpp$" AND NOT source IN_LIST dieroll_8086_sources)
     list(APPEND dieroll_8086_sources ${source})
   endif()

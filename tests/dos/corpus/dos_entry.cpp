@@ -1,0 +1,7 @@
+// A corpus program on DOS: the entry's dos_start runs it and ends.
+#include "corpus.h"
+
+extern "C" [[noreturn]] void dos_start() {
+    corpus_main();
+    end_process(0);
+}

@@ -1,0 +1,145 @@
+// Kernels of the shapes C++ code takes, each on inputs the compiler cannot
+// see (read through volatile variables): structs by value in and out, a
+// switch that becomes a table, a table of functions, recursion, local
+// arrays, byte arithmetic, overlapping copies, overflow checks, and wide
+// products, quotients and shifts.
+#include "corpus.h"
+
+namespace {
+
+volatile uint32_t inputs[] = {0u, 1u, 7u, 255u, 0x8000u, 0xFFFFu, 0x12345678u, 0x80000000u, 0xFFFFFFFFu, 1000003u};
+constexpr int input_count = sizeof inputs / sizeof inputs[0];
+
+struct pair_of_words {
+    uint16_t low;
+    uint16_t high;
+    uint8_t tag;
+};
+
+[[gnu::noinline]] pair_of_words split(uint32_t value, uint8_t tag) {
+    return {static_cast<uint16_t>(value), static_cast<uint16_t>(value >> 16), tag};
+}
+
+[[gnu::noinline]] uint32_t join(pair_of_words words) {
+    return (uint32_t{words.high} << 16 | words.low) ^ words.tag;
+}
+
+[[gnu::noinline]] uint32_t by_case(uint32_t selector, uint32_t value) {
+    switch (selector % 9u) {
+        case 0:
+            return value + 1u;
+        case 1:
+            return value * 3u;
+        case 2:
+            return value >> 3;
+        case 3:
+            return ~value;
+        case 4:
+            return value ^ 0xA5A5A5A5u;
+        case 5:
+            return value - 12345u;
+        case 6:
+            return value | 0x10001u;
+        case 7:
+            return value & 0xFF00FF00u;
+        default:
+            return 42u;
+    }
+}
+
+uint32_t twice(uint32_t value) {
+    return value * 2u;
+}
+uint32_t halved(uint32_t value) {
+    return value / 2u;
+}
+uint32_t squared_low(uint32_t value) {
+    return (value & 0xFFFFu) * (value & 0xFFFFu);
+}
+uint32_t (*const functions[])(uint32_t) = {twice, halved, squared_low};
+
+[[gnu::noinline]] uint32_t collatz_steps(uint32_t value, uint32_t steps) {
+    if (value <= 1u || steps >= 60u) return steps;
+    return collatz_steps(value % 2u == 0u ? value / 2u : value * 3u + 1u, steps + 1u);
+}
+
+[[gnu::noinline]] uint32_t sorted_checksum(uint32_t seed) {
+    uint16_t values[12];
+    for (uint16_t& value : values) {
+        seed = seed * 1103515245u + 12345u;
+        value = static_cast<uint16_t>(seed >> 16);
+    }
+    for (int i = 1; i < 12; ++i) {
+        for (int j = i; j > 0 && values[j - 1] > values[j]; --j) {
+            uint16_t kept = values[j];
+            values[j] = values[j - 1];
+            values[j - 1] = kept;
+        }
+    }
+    uint32_t sum = 0;
+    for (int i = 0; i < 12; ++i) sum = sum * 31u + values[i];
+    return sum;
+}
+
+[[gnu::noinline]] uint32_t bytes_of(uint32_t value) {
+    auto a = static_cast<uint8_t>(value);
+    auto b = static_cast<uint8_t>(value >> 8);
+    auto sum = static_cast<uint8_t>(a + b);
+    // Through unsigned: two bytes' product passes a 16-bit int.
+    auto product = static_cast<uint8_t>(static_cast<unsigned>(a) * b);
+    auto shifted = static_cast<uint8_t>(b >> (a & 7u));
+    return uint32_t{sum} | uint32_t{product} << 8 | uint32_t{shifted} << 16 | uint32_t{static_cast<uint8_t>(~a)} << 24;
+}
+
+[[gnu::noinline]] uint32_t moved(uint32_t value) {
+    char block[16];
+    for (int i = 0; i < 16; ++i) block[i] = static_cast<char>('a' + i);
+    auto from = static_cast<size_t>(value % 5u);
+    auto to = static_cast<size_t>(value / 5u % 5u);
+    __builtin_memmove(block + to, block + from, 9);
+    uint32_t sum = 0;
+    for (char c : block) sum = sum * 7u + static_cast<unsigned char>(c);
+    return sum;
+}
+
+[[gnu::noinline]] uint32_t overflows(uint32_t a, uint32_t b) {
+    int16_t sum = 0;
+    int16_t product = 0;
+    int32_t difference = 0;
+    uint32_t flags = __builtin_add_overflow(static_cast<int16_t>(a), static_cast<int16_t>(b), &sum) ? 1u : 0u;
+    flags |= __builtin_mul_overflow(static_cast<int16_t>(a), static_cast<int16_t>(b), &product) ? 2u : 0u;
+    flags |= __builtin_sub_overflow(static_cast<int32_t>(a), static_cast<int32_t>(b), &difference) ? 4u : 0u;
+    uint32_t results = uint32_t{static_cast<uint16_t>(sum)} << 8 | uint32_t{static_cast<uint16_t>(product)} << 16;
+    return (flags | results) ^ static_cast<uint32_t>(difference);
+}
+
+[[gnu::noinline]] uint32_t signed_parts(uint32_t a, uint32_t b) {
+    auto dividend = static_cast<int32_t>(a >> 1);
+    auto divisor = static_cast<int32_t>((b & 0xFFFFu) | 1u) * ((b & 0x10000u) != 0u ? -1 : 1);
+    auto quotient = static_cast<uint32_t>(dividend / divisor);
+    auto remainder = static_cast<uint32_t>(dividend % divisor);
+    return quotient * 31u + remainder;
+}
+
+}  // namespace
+
+void corpus_main() {
+    for (int i = 0; i < input_count; ++i) {
+        uint32_t a = inputs[i];
+        uint32_t b = inputs[(i + 3) % input_count];
+        corpus_print("join", join(split(a, static_cast<uint8_t>(b))));
+        corpus_print("case", by_case(b, a));
+        corpus_print("function", functions[a % 3u](b));
+        corpus_print("collatz", collatz_steps(a % 1000u + 1u, 0u));
+        corpus_print("sorted", sorted_checksum(a ^ b));
+        corpus_print("bytes", bytes_of(a + b));
+        corpus_print("moved", moved(a));
+        corpus_print("overflows", overflows(a, b));
+        corpus_print("signed", signed_parts(a, b));
+        corpus_print("sum", a + b);
+        corpus_print("difference", a - b);
+        corpus_print64("wide difference", (uint64_t{a} << 32 | b) - (uint64_t{b} << 32 | a));
+        corpus_print64("product", uint64_t{a} * b);
+        corpus_print("shifts", (a << (b & 31u)) ^ (a >> (b % 29u)));
+    }
+}

@@ -17,9 +17,11 @@ if(DIEROLL_BUILD_TESTS)
   # The BIOS tick count, for bench/dos/speed.js.
   dieroll_8086_program(dos_ticks TICKS bench/dos/ticks.s)
   # The translator's corpus, code it has not seen: kernels of the shapes
-  # C++ takes, and programs generated from fixed seeds. corpus_test.js runs
-  # each on an emulated 8086 beside the host's build of the same source;
-  # DIEROLL_CORPUS_SEEDS sets how many generated programs there are.
+  # C++ takes, built with the rest, and programs generated from fixed seeds,
+  # which corpus_test.js builds itself (one the translator refuses is
+  # reported, not run). It runs each on an emulated 8086 beside the host's
+  # build of the same source. DIEROLL_CORPUS_SEEDS sets how many generated
+  # programs there are.
   set(DIEROLL_CORPUS_SEEDS 8 CACHE STRING "How many generated programs the translator's corpus has")
   set(corpus_source ${PROJECT_SOURCE_DIR}/tests/dos/corpus)
   set(corpus_manifest "CORPK ${corpus_source}/kernels.cpp\n")

@@ -423,8 +423,10 @@ def start_xvfb(home):
     return xvfb, ":" + number.decode().strip() if number.strip() else None
 
 
-# Long runs whose input is not the keyboard, broken off at it: (name, input).
+# Long runs whose input is not the keyboard, broken off at it: (name, input),
+# and the rolls of 1000 dice each would have.
 BREAK_SOURCES = [("NULIN", "NUL"), ("FILEIN", "TWOKEYS.TXT")]
+BREAK_ROLLS = 300
 
 
 def keyboard(folder, home, linux):
@@ -442,11 +444,13 @@ def keyboard(folder, home, linux):
              "DIEROLL 1000d1000 60", "CALL STATUS.BAT LONG.ST",
              "SCREEN > LONG.TXT", "ECHO x> LONG.END"]
     # The same with input from NUL and from a file: the keyboard is still
-    # there, and Ctrl-C at it ends the run.
+    # there, and Ctrl-C at it ends the run. The runs are long (no pause
+    # waits, the input being at its end or soon there), so that the key,
+    # pressed once the run is under way, comes well before its end.
     with open(os.path.join(folder, "TWOKEYS.TXT"), "wb") as written:
         written.write(b"ab")
     for name, source in BREAK_SOURCES:
-        lines += ["ECHO x> %s.GO" % name, "CLS", "DIEROLL 1000d1000 12 < %s" % source,
+        lines += ["ECHO x> %s.GO" % name, "CLS", "DIEROLL 1000d1000 %d < %s" % (BREAK_ROLLS, source),
                   "CALL STATUS.BAT %s.ST" % name, "SCREEN > %s.TXT" % name, "ECHO x> %s.END" % name]
     # Then a run that must wait at each of its pauses for a key of its own:
     # a Ctrl-C that ended a run before must not be left for it.
@@ -506,7 +510,7 @@ def keyboard(folder, home, linux):
         if ended:
             key("x", "ctrl+c")
             ended = check(await_file("LONG.END"), "the long run did not end at Ctrl-C")
-        # Ctrl-C typed ahead of a long run whose input is NUL or a file.
+        # Ctrl-C during a long run whose input is NUL or a file.
         for name, source in BREAK_SOURCES:
             ended = ended and check(await_file(name + ".GO"), "the long run from %s did not start" % source)
             if ended:
@@ -553,9 +557,9 @@ def keyboard(folder, home, linux):
     for name, source in BREAK_SOURCES:
         shown, status = shown_screen(folder, name)
         last_roll = [int(number) for number in re.findall(r"^1000d1000 result +(\d+): ", "\n".join(shown), re.M)]
-        check(shown[-1:] == ["^C"] and last_roll and last_roll[-1] < 12 and status == 0,
-              "Ctrl-C typed ahead of a long run with input from %s: not ended with ^C and status 0 (status %d):\n%s"
-              % (source, status, "\n".join(shown[-4:])))
+        check(shown[-1:] == ["^C"] and last_roll and last_roll[-1] < BREAK_ROLLS and status == 0,
+              "Ctrl-C during a long run with input from %s: not ended before its last roll with ^C and status 0 "
+              "(status %d):\n%s" % (source, status, "\n".join(shown[-4:])))
     shown, status = shown_screen(folder, "AFTER")
     check(status == 190 and "190d1 result  3: 190" in shown and "^C" not in shown,
           "the run after the breaks: not three rolls, a key a pause, and status 190 (status %d):\n%s"

@@ -1,10 +1,14 @@
 # What the translated C++ of the 8086 build calls on its own: the homes of
 # the registers that have no 8086 register, the status register as a
-# value, the multiply, divide, remainder and 32-bit shift helpers of
-# MSP430's run-time ABI, and block copies. Arguments come in r12 to r15
-# (SI, DI, CX, DX), 32-bit values low word first, 64-bit ones in r8 to r11
-# and r12 to r15; results go back in r12 upwards. A helper may change r11 to r15, AX and
-# BX, and keeps r4 to r10 (r9 is BP) and the direction flag (clear).
+# value, the whole integer part of MSP430's run-time ABI that clang calls
+# (multiply, divide and remainder of 16, 32 and 64 bits, signed and
+# unsigned; 32- and 64-bit shifts by a variable count; products whose
+# overflow is checked), and block copies. Arguments come in r12 to r15
+# (SI, DI, CX, DX), 32-bit values low word first; a 64-bit dividend or
+# factor in r8 to r11 with the other in r12 to r15, and the others'
+# further arguments on the stack; results go back in r12 upwards. A helper
+# may change r11 to r15, AX and BX, and keeps r4 to r10 (r9 is BP) and the
+# direction flag (clear).
         .code16
 
 # ---- the registers r4 to r11 but r9, which is BP, in order, with a word
@@ -25,6 +29,12 @@ dieroll_r11: .zero 2
 dieroll_product: .zero 8    # __mspabi_mpyll's result as it is summed
 dieroll_factor:  .zero 8    # and its second factor
 dieroll_bits_left: .zero 1  # the long division's count
+        .p2align 1
+dieroll_quotient:  .zero 8  # the 64-bit division's dividend as it becomes the quotient
+dieroll_remainder: .zero 8  # and its remainder
+dieroll_left:  .zero 8      # the factors of a product that is checked for overflow
+dieroll_right: .zero 8
+dieroll_wide:  .zero 16     # and their product, twice as long
 
 # ---- MSP430's status register as a value in AX: C (bit 0), Z (1), N (2)
 # and V (8), from the 8086's flags, which are left as they were. Each entry
@@ -277,6 +287,310 @@ __mspabi_remli:
         jns 1f
         callw dieroll_negate_dividend
 1:      retw
+
+# r8..r11 / r12..r15, 64 bits, unsigned, a bit at a time: the dividend is
+# copied to dieroll_quotient first (r8 to r10 are kept), and becomes the
+# quotient; the remainder is left in dieroll_remainder. Before the n-th
+# shift the remainder is below 2^(n-1): it never passes 64 bits.
+        .section .text.dieroll_divide_64, "ax", @progbits
+        .globl __mspabi_divull, __mspabi_remull, __mspabi_divlli, __mspabi_remlli
+dieroll_load_dividend_64:
+        movw dieroll_r8, %ax
+        movw %ax, dieroll_quotient
+        movw %bp, dieroll_quotient+2
+        movw dieroll_r10, %ax
+        movw %ax, dieroll_quotient+4
+        movw dieroll_r11, %ax
+        movw %ax, dieroll_quotient+6
+        retw
+
+dieroll_divide_64:
+        xorw %ax, %ax
+        movw %ax, dieroll_remainder
+        movw %ax, dieroll_remainder+2
+        movw %ax, dieroll_remainder+4
+        movw %ax, dieroll_remainder+6
+        movb $64, dieroll_bits_left
+1:      shlw $1, dieroll_quotient
+        rclw $1, dieroll_quotient+2
+        rclw $1, dieroll_quotient+4
+        rclw $1, dieroll_quotient+6
+        rclw $1, dieroll_remainder
+        rclw $1, dieroll_remainder+2
+        rclw $1, dieroll_remainder+4
+        rclw $1, dieroll_remainder+6
+        cmpw %dx, dieroll_remainder+6
+        jb 4f
+        ja 3f
+        cmpw %cx, dieroll_remainder+4
+        jb 4f
+        ja 3f
+        cmpw %di, dieroll_remainder+2
+        jb 4f
+        ja 3f
+        cmpw %si, dieroll_remainder
+        jb 4f
+3:      subw %si, dieroll_remainder
+        sbbw %di, dieroll_remainder+2
+        sbbw %cx, dieroll_remainder+4
+        sbbw %dx, dieroll_remainder+6
+        orb $1, dieroll_quotient
+4:      decb dieroll_bits_left
+        jnz 1b
+        retw
+
+dieroll_result_64:           # r12..r15 = the 64 bits at BX
+        movw (%bx), %si
+        movw 2(%bx), %di
+        movw 4(%bx), %cx
+        movw 6(%bx), %dx
+        retw
+
+__mspabi_divull:
+        callw dieroll_load_dividend_64
+        callw dieroll_divide_64
+        movw $dieroll_quotient, %bx
+        jmp dieroll_result_64
+
+__mspabi_remull:
+        callw dieroll_load_dividend_64
+        callw dieroll_divide_64
+        movw $dieroll_remainder, %bx
+        jmp dieroll_result_64
+
+# Signed: as the 32-bit ones, the magnitudes divided.
+dieroll_divide_64_magnitudes:
+        callw dieroll_load_dividend_64
+        pushw %di
+        movw $dieroll_quotient, %di
+        movw $8, %bx
+        callw dieroll_magnitude
+        popw %di
+        testw %dx, %dx
+        jns 1f
+        notw %si
+        notw %di
+        notw %cx
+        notw %dx
+        addw $1, %si
+        adcw $0, %di
+        adcw $0, %cx
+        adcw $0, %dx
+1:      jmp dieroll_divide_64
+
+__mspabi_divlli:
+        movw dieroll_r11, %ax
+        xorw %dx, %ax
+        pushw %ax            # the quotient's sign
+        callw dieroll_divide_64_magnitudes
+        movw $dieroll_quotient, %di
+        jmp dieroll_signed_result_64
+
+__mspabi_remlli:
+        pushw dieroll_r11    # the remainder's sign
+        callw dieroll_divide_64_magnitudes
+        movw $dieroll_remainder, %di
+dieroll_signed_result_64:    # r12..r15 = the 64 bits at DI, negated if the word pushed is negative
+        popw %ax
+        testw %ax, %ax
+        jns 1f
+        movw $8, %bx
+        callw dieroll_negate
+1:      movw %di, %bx
+        jmp dieroll_result_64
+
+# The BX-byte number at DI, its two's complement or its magnitude (AX
+# changes). INC and DEC keep CF, which runs from word to word.
+dieroll_negate:
+        pushw %bx
+        pushw %si
+        movw %bx, %si
+        shrw $1, %si         # the count of words
+        xorw %bx, %bx        # CF clear
+1:      movw $0, %ax
+        sbbw (%bx,%di), %ax
+        movw %ax, (%bx,%di)
+        incw %bx
+        incw %bx
+        decw %si
+        jnz 1b
+        popw %si
+        popw %bx
+        retw
+
+dieroll_magnitude:
+        testb $0x80, -1(%bx,%di)
+        jz 1f
+        callw dieroll_negate
+1:      retw
+
+# ---- products whose overflow is checked, 32 and 64 bits, signed ----
+        .section .text.dieroll_multiply_checked, "ax", @progbits
+        .globl __mulosi4, __mulodi4
+# dieroll_wide = dieroll_left * dieroll_right, unsigned, CX bytes each
+# (4 or 8), a word of each at a time: every word of the product is below
+# 2^32 with what is added to it.
+dieroll_multiply_wide:
+        pushw %bp
+        xorw %ax, %ax
+        xorw %bx, %bx
+1:      movw %ax, dieroll_wide(%bx)
+        addw $2, %bx
+        cmpw $16, %bx
+        jb 1b
+        xorw %si, %si        # twice the left word's number
+2:      xorw %di, %di        # twice the right's
+        xorw %bp, %bp        # what is carried into the next word
+3:      movw dieroll_left(%si), %ax
+        mulw dieroll_right(%di)
+        movw %si, %bx
+        addw %di, %bx
+        addw dieroll_wide(%bx), %ax
+        adcw $0, %dx
+        addw %bp, %ax
+        adcw $0, %dx
+        movw %ax, dieroll_wide(%bx)
+        movw %dx, %bp
+        addw $2, %di
+        cmpw %cx, %di
+        jb 3b
+        movw %si, %bx
+        addw %cx, %bx
+        movw %bp, dieroll_wide(%bx)
+        addw $2, %si
+        cmpw %cx, %si
+        jb 2b
+        popw %bp
+        retw
+
+# The low CX bytes of dieroll_wide = dieroll_left * dieroll_right, signed,
+# CX bytes each; AX = 1 when the product does not fit in CX bytes, else 0.
+dieroll_multiply_signed:
+        movw %cx, %bx
+        movw dieroll_left-2(%bx), %ax
+        xorw dieroll_right-2(%bx), %ax
+        pushw %ax            # the product's sign
+        movw $dieroll_left, %di
+        callw dieroll_magnitude
+        movw $dieroll_right, %di
+        callw dieroll_magnitude
+        callw dieroll_multiply_wide
+        xorw %dx, %dx        # no overflow yet
+        xorw %ax, %ax        # the upper half must be 0
+        movw %cx, %bx
+1:      orw dieroll_wide(%bx), %ax
+        addw $2, %bx
+        cmpw $16, %bx
+        jb 1b
+        testw %ax, %ax
+        jnz 4f
+        movw %cx, %bx
+        testb $0x80, dieroll_wide-1(%bx)
+        jz 5f                # below 2^(bits-1): fits with either sign
+        movw %sp, %bx
+        testb $0x80, 1(%bx)
+        jz 4f                # positive: does not fit
+        movw %cx, %bx        # negative: fits only as 2^(bits-1) itself
+        cmpw $0x8000, dieroll_wide-2(%bx)
+        jne 4f
+        xorw %ax, %ax
+        xorw %bx, %bx
+2:      orw dieroll_wide(%bx), %ax
+        addw $2, %bx
+        movw %cx, %si
+        subw $2, %si
+        cmpw %si, %bx
+        jb 2b
+        testw %ax, %ax
+        jz 5f
+4:      incw %dx
+5:      popw %ax
+        testw %ax, %ax
+        jns 6f
+        movw $dieroll_wide, %di
+        movw %cx, %bx
+        callw dieroll_negate
+6:      movw %dx, %ax
+        retw
+
+__mulosi4:                   # r12:r13 = r12:r13 * r14:r15, and *(int*)2(SP) = whether it overflowed
+        movw %si, dieroll_left
+        movw %di, dieroll_left+2
+        movw %cx, dieroll_right
+        movw %dx, dieroll_right+2
+        movw $4, %cx
+        callw dieroll_multiply_signed
+        movw dieroll_wide, %si
+        movw dieroll_wide+2, %di
+        movw %sp, %bx
+        movw 2(%bx), %bx
+        movw %ax, (%bx)
+        retw
+
+__mulodi4:                   # r12..r15 = r12..r15 * 2(SP)..9(SP), and *(int*)10(SP) = whether it overflowed
+        movw %si, dieroll_left
+        movw %di, dieroll_left+2
+        movw %cx, dieroll_left+4
+        movw %dx, dieroll_left+6
+        movw %sp, %bx
+        movw 2(%bx), %ax
+        movw %ax, dieroll_right
+        movw 4(%bx), %ax
+        movw %ax, dieroll_right+2
+        movw 6(%bx), %ax
+        movw %ax, dieroll_right+4
+        movw 8(%bx), %ax
+        movw %ax, dieroll_right+6
+        movw $8, %cx
+        callw dieroll_multiply_signed
+        movw %sp, %bx
+        movw 10(%bx), %bx
+        movw %ax, (%bx)
+        movw $dieroll_wide, %bx
+        jmp dieroll_result_64
+
+# ---- shifts of 64 bits, r12..r15 by the count at 2(SP), a bit at a time
+# (counts of 64 and more are undefined in C: the count's low six bits) ----
+        .section .text.dieroll_shift_64, "ax", @progbits
+        .globl __ashldi3, __lshrdi3, __ashrdi3
+dieroll_shift_count_64:      # BX = the count at 2(SP) of the caller
+        movw %sp, %bx
+        movw 4(%bx), %bx
+        andw $63, %bx
+        retw
+
+__ashldi3:
+        callw dieroll_shift_count_64
+        jz 2f
+1:      shlw $1, %si
+        rclw $1, %di
+        rclw $1, %cx
+        rclw $1, %dx
+        decw %bx
+        jnz 1b
+2:      retw
+
+__lshrdi3:
+        callw dieroll_shift_count_64
+        jz 2f
+1:      shrw $1, %dx
+        rcrw $1, %cx
+        rcrw $1, %di
+        rcrw $1, %si
+        decw %bx
+        jnz 1b
+2:      retw
+
+__ashrdi3:
+        callw dieroll_shift_count_64
+        jz 2f
+1:      sarw $1, %dx
+        rcrw $1, %cx
+        rcrw $1, %di
+        rcrw $1, %si
+        decw %bx
+        jnz 1b
+2:      retw
 
 # ---- shifts of 32 bits by a count in r14 (0 to 31), a bit at a time ----
         .section .text.dieroll_shift, "ax", @progbits

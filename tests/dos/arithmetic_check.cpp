@@ -94,6 +94,31 @@ template <typename T>
 [[gnu::noinline]] int32_t shifted_right_signed(int32_t value, int count) {
     return value >> count;
 }
+[[gnu::noinline]] uint64_t shifted_left(uint64_t value, int count) {
+    return value << count;
+}
+[[gnu::noinline]] uint64_t shifted_right(uint64_t value, int count) {
+    return value >> count;
+}
+[[gnu::noinline]] int64_t shifted_right_signed(int64_t value, int count) {
+    return value >> count;
+}
+// The product, and 1 in front of it when it does not fit.
+template <typename T>
+[[gnu::noinline]] uint64_t checked_product(T a, T b, int* overflowed) {
+    T product;
+    *overflowed = __builtin_mul_overflow(a, b, &product) ? 1 : 0;
+    return static_cast<uint64_t>(product);
+}
+
+void put_signed_division(const char* name, int64_t a, int64_t b) {
+    put(name);
+    put_hex(static_cast<uint64_t>(a), 16);
+    put_hex(static_cast<uint64_t>(b), 16);
+    put_hex(static_cast<uint64_t>(quotient(a, b)), 16);
+    put_hex(static_cast<uint64_t>(remainder(a, b)), 16);
+    end_line();
+}
 
 void check_pair(uint32_t a, uint32_t b) {
     operand_a = a;
@@ -159,6 +184,52 @@ void check_pair(uint32_t a, uint32_t b) {
         put_hex(static_cast<uint16_t>(remainder(sa16, sb16)), 4);
         end_line();
     }
+    // 64-bit quotients by a divisor of every length: 64, 32 and 16 bits.
+    const uint64_t divisors[] = {b64, b32, b16};
+    for (uint64_t divisor : divisors) {
+        if (divisor != 0) {
+            put("DIVULL");
+            put_hex(a64, 16);
+            put_hex(divisor, 16);
+            put_hex(quotient(a64, divisor), 16);
+            put_hex(remainder(a64, divisor), 16);
+            end_line();
+        }
+        const auto sa64 = static_cast<int64_t>(a64);
+        const auto sd64 = static_cast<int64_t>(divisor);
+        // Every sign of each; the one signed quotient that overflows is left out.
+        if (sd64 != 0 && !(sa64 == INT64_MIN && sd64 == -1)) {
+            put_signed_division("DIVLLI", sa64, sd64);
+            if (sa64 != INT64_MIN && sd64 != INT64_MIN) {
+                put_signed_division("DIVLLI", -sa64, sd64);
+                put_signed_division("DIVLLI", sa64, -sd64);
+            }
+        }
+    }
+    int overflowed = 0;
+    put("MULO");
+    put_hex(a32, 8);
+    put_hex(b32, 8);
+    const uint64_t checked = checked_product(sa32, sb32, &overflowed);
+    put_hex(static_cast<uint64_t>(overflowed), 2);
+    put_hex(checked, 8);
+    end_line();
+    put("MULOLL");
+    put_hex(a64, 16);
+    put_hex(b64 >> (count & 7) * 8, 16);  // short factors too, where the product fits
+    const uint64_t checked64 =
+        checked_product(static_cast<int64_t>(a64), static_cast<int64_t>(b64 >> (count & 7) * 8), &overflowed);
+    put_hex(static_cast<uint64_t>(overflowed), 2);
+    put_hex(checked64, 16);
+    end_line();
+    const int count64 = static_cast<int>(operand_b & 63u);
+    put("SHIFTLL");
+    put_hex(a64, 16);
+    put_hex(static_cast<uint32_t>(count64), 2);
+    put_hex(shifted_left(a64, count64), 16);
+    put_hex(shifted_right(a64, count64), 16);
+    put_hex(static_cast<uint64_t>(shifted_right_signed(static_cast<int64_t>(a64), count64)), 16);
+    end_line();
     put("SHIFTL");
     put_hex(a32, 8);
     put_hex(static_cast<uint32_t>(count), 2);
@@ -166,6 +237,36 @@ void check_pair(uint32_t a, uint32_t b) {
     put_hex(shifted_right(a32, count), 8);
     put_hex(static_cast<uint32_t>(shifted_right_signed(sa32, count)), 8);
     end_line();
+}
+
+// Checked products at the edge of each signed range: magnitudes of 2^(n-1)
+// and one past it, of either sign.
+void check_products_at_the_edge() {
+    constexpr int64_t pairs[][2] = {{-3, 0x2AAAAAABll},      {3, -0x2AAAAAABll},       {-2, 0x40000000ll},
+                                    {2, 0x40000000ll},       {-1, INT32_MIN},          {1, INT32_MIN},
+                                    {-1, INT32_MAX},         {-3, 0x2AAAAAAAAAAAAAABll}, {3, -0x2AAAAAAAAAAAAAABll},
+                                    {-2, 0x4000000000000000ll}, {2, 0x4000000000000000ll}, {-1, INT64_MIN},
+                                    {1, INT64_MIN},          {-1, INT64_MAX}};
+    for (const auto& pair : pairs) {
+        int overflowed = 0;
+        operand_a = static_cast<uint32_t>(pair[0]);
+        operand_b = static_cast<uint32_t>(pair[1]);
+        put("MULO");
+        put_hex(operand_a, 8);
+        put_hex(operand_b, 8);
+        const uint64_t checked =
+            checked_product(static_cast<int32_t>(operand_a), static_cast<int32_t>(operand_b), &overflowed);
+        put_hex(static_cast<uint64_t>(overflowed), 2);
+        put_hex(checked, 8);
+        end_line();
+        put("MULOLL");
+        put_hex(static_cast<uint64_t>(pair[0]), 16);
+        put_hex(static_cast<uint64_t>(pair[1]), 16);
+        const uint64_t checked64 = checked_product(pair[0], pair[1], &overflowed);
+        put_hex(static_cast<uint64_t>(overflowed), 2);
+        put_hex(checked64, 16);
+        end_line();
+    }
 }
 
 // Block copies into a buffer of known bytes, overlapping both ways.
@@ -243,6 +344,7 @@ extern "C" [[noreturn]] void dos_start() {
         uint32_t a = next_spread();
         check_pair(a, next_spread());
     }
+    check_products_at_the_edge();
     check_blocks();
     put("END");
     end_line();

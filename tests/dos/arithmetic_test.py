@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""The 8086 run-time helpers, as ARITH.COM runs them in DOSBox: every
-product, quotient, remainder and block copy it shows must be what the
+"""The 8086 run-time helpers, as ARITH.COM runs them in DOSBox, or in
+DOSBox-X as an 8086 when the emulators package is named: every product,
+quotient, remainder, shift and block copy it shows must be what the
 operation gives, worked out here, and a global with a dynamic initializer
 must have its value.
 
-usage: arithmetic_test.py <ARITH.COM>
+usage: arithmetic_test.py <ARITH.COM> [<emulators package folder>]
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
 import dosbox_runner
 
 SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
+
+
+OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
+              "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "STRLEN"}
 
 
 def signed(value, bits):
@@ -63,6 +69,23 @@ def expected(fields):
         value, count = numbers
         return [name, fields[1], fields[2], "%08X" % (value << count & 0xFFFFFFFF), "%08X" % (value >> count),
                 "%08X" % (signed(value, 32) >> count & 0xFFFFFFFF)]
+    if name == "DIVULL":
+        a, b = numbers
+        return [name, fields[1], fields[2], "%016X" % (a // b), "%016X" % (a % b)]
+    if name == "DIVLLI":
+        a, b = (signed(n, 64) for n in numbers)
+        quotient, remainder = truncated(a, b)
+        return [name, fields[1], fields[2], "%016X" % (quotient % (1 << 64)), "%016X" % (remainder % (1 << 64))]
+    if name in ("MULO", "MULOLL"):  # a signed product, and whether it overflowed
+        bits = 32 if name == "MULO" else 64
+        a, b = (signed(n, bits) for n in numbers)
+        product = a * b
+        fits = -(1 << (bits - 1)) <= product < 1 << (bits - 1)
+        return [name, fields[1], fields[2], "00" if fits else "01", "%0*X" % (bits // 4, product % (1 << bits))]
+    if name == "SHIFTLL":  # a 64-bit value shifted left, right, and right with its sign
+        value, count = numbers
+        return [name, fields[1], fields[2], "%016X" % (value << count & (1 << 64) - 1), "%016X" % (value >> count),
+                "%016X" % (signed(value, 64) >> count & (1 << 64) - 1)]
     if name == "STRLEN":
         return [name, fields[1], fields[1]]
     if name == "QUAD":  # a 64-bit global's initial value
@@ -72,8 +95,7 @@ def expected(fields):
     return None
 
 
-def main():
-    program = sys.argv[1]
+def printed_in_dosbox(program):
     with tempfile.TemporaryDirectory() as work:
         folder = os.path.join(work, "c")
         os.mkdir(folder)
@@ -81,8 +103,22 @@ def main():
         if not dosbox_runner.run_headless(folder, work, "ARITH.BAT", ["ARITH > ARITH.TXT"]):
             sys.exit("ARITH.COM did not end")
         with open(os.path.join(folder, "ARITH.TXT"), "rb") as read:
-            # A helper gone wrong may print any byte: each line is still shown.
-            lines = read.read().decode("ascii", "replace").split("\r\n")
+            return read.read()
+
+
+def printed_on_8086(program, emulators):
+    runner = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run_on_8086.js")
+    run = subprocess.run(["node", runner, emulators, program], stdout=subprocess.PIPE, check=False)
+    if run.returncode != 0:
+        sys.exit("ARITH.COM did not end on the 8086")
+    return run.stdout
+
+
+def main():
+    program = sys.argv[1]
+    printed = printed_on_8086(program, sys.argv[2]) if len(sys.argv) > 2 else printed_in_dosbox(program)
+    # A helper gone wrong may print any byte: each line is still shown.
+    lines = printed.decode("ascii", "replace").split("\r\n")
     failures, counts = [], {}
     if "END" not in lines:
         failures.append("ARITH.COM did not reach its end: %d lines" % len(lines))
@@ -99,7 +135,10 @@ def main():
     for failure in failures[:40]:
         print(failure)
     print("checked: " + ", ".join("%s %d" % item for item in sorted(counts.items())))
-    sys.exit(1 if failures or len(counts) < 9 else 0)
+    missing = sorted(OPERATIONS - set(counts))
+    if missing:
+        print("no line of: " + ", ".join(missing))
+    sys.exit(1 if failures or missing else 0)
 
 
 if __name__ == "__main__":

@@ -24,6 +24,12 @@ set(dieroll_8086_flags
 if(DIEROLL_WARNINGS_AS_ERRORS)
   list(APPEND dieroll_8086_flags -Werror)
 endif()
+# A line table for the debugger, in the .ELF beside each .COM: the .COM is
+# the same without it.
+option(DIEROLL_8086_LINE_TABLE "Give the 8086 programs a line table (-g) in their .ELF files" OFF)
+if(DIEROLL_8086_LINE_TABLE)
+  list(APPEND dieroll_8086_flags -g)
+endif()
 
 # An object file for each source of a target: C++ by way of MSP430
 # assembly, .s as it is.

@@ -29,6 +29,15 @@ REFUSED = [
     ("a jump through an operand", ["jmp @r12"], "other than a label"),
     ("the status register after a rotation through the carry", ["clrc", "rrc r12", "mov r2, r13"],
      "status register"),
+    # At a label, the flags every way into it brings; where they differ,
+    # what they agree on.
+    ("flags that differ on the ways into a label", ["cmp r12, r13", "jeq .L2", "xor r12, r13", ".L2:", "jl .L1"],
+     "flags differ"),
+    ("a carry that a loop's way back changes", ["cmp r12, r13", ".L2:", "jhs .L1", "and r14, r15", "jmp .L2"],
+     "carry whose meaning is not known"),
+    ("the carry at a label that a table names", ["cmp r12, r13", "jmp .L2", ".L2:", "jhs .L1", ".short .L2"],
+     "carry whose meaning is not known"),
+    ("the stack pointer from a byte", ["mov.b r12, r1"], "change of the stack pointer"),
 ]
 
 # (instructions, the 8086 jump taken where MSP430's jump is): the short
@@ -66,9 +75,24 @@ FORMS = [
     # RRA keeps the sign; SXT sets N and Z from its result.
     (["rra r12"], ["sarw $1, %si"], ["shrw $1, %si"]),
     (["sxt r12", "jeq .L1"], ["cbw", "testw %ax, %ax"], []),
+    # A carry that both ways into a label bring, the way back of a loop too.
+    (["tst r12", "jeq .L2", "cmp r12, r13", ".L2:", "jhs .L1"], [".L2:", "jc .Ldieroll_skip2", "jmp .L1"], []),
+    (["cmp r12, r13", ".L2:", "jhs .L1", "cmp r14, r15", "jmp .L2"], [".L2:", "jc .Ldieroll_skip1"], []),
+    # Nothing falls into a label past a jump: its flags are its jumps' alone.
+    (["cmp r12, r13", "jmp .L3", ".L2:", "jhs .L1", ".L3:", "and r14, r15", "jmp .L2"],
+     [".L2:", "jz .Ldieroll_skip1"], []),
+    # The flags BIS leaves are kept for a reader past a label, and only then.
+    (["cmp r12, r13", "bis #1, r14", ".L2:", "jeq .L1"], ["pushfw", "orw $1, %cx", "popfw", ".L2:"], []),
+    (["bis #1, r14", ".L2:", "cmp r12, r13", "jeq .L1"], ["orw $1, %cx"], ["pushfw"]),
+    # A place a debugger's table names is no way in: the flags go on past it.
+    (["cmp r12, r13", ".Ltmp1:", "jhs .L1", ".section .debug_info", ".short .Ltmp1"],
+     [".Ltmp1:", "jc .Ldieroll_skip1"], []),
+    # The stack pointer back from a frame pointer, after a variable-length array.
+    (["mov r9, r1"], ["movw %bp, %sp"], []),
 ]
 # Data the assembler must get whole: (the directive, what must come out).
-DATA = [('.asciz "a\\";b"', '.asciz "a\\";b"'), ('.ascii "\\\\";c"  ; a comment', '.ascii "\\\\"')]
+DATA = [('.asciz "a\\";b"', '.asciz "a\\";b"'), ('.ascii "\\\\";c"  ; a comment', '.ascii "\\\\"'),
+        (".data", ".data"), (".bss", ".bss"), (".loc 0 3 0", ".loc 0 3 0")]
 
 INVERSE = {"jc": "jnc", "jnc": "jc", "jz": "jnz", "jnz": "jz", "jl": "jge", "jge": "jl"}
 

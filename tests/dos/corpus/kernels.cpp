@@ -1,8 +1,10 @@
 // Kernels of the shapes C++ code takes, each on inputs the compiler cannot
 // see (read through volatile variables): structs by value in and out, a
 // switch that becomes a table, a table of functions, recursion, local
-// arrays, byte arithmetic, overlapping copies, overflow checks, and wide
-// products, quotients and shifts.
+// arrays, a block of the stack sized at run time, byte arithmetic, plain
+// int arithmetic, overlapping copies, overflow checks, wide products,
+// quotients and shifts, globals with initializers the compiler cannot
+// work out, and text with escapes in it.
 #include "corpus.h"
 
 namespace {
@@ -121,9 +123,58 @@ uint32_t (*const functions[])(uint32_t) = {twice, halved, squared_low};
     return quotient * 31u + remainder;
 }
 
+// int is 16 bits on DOS: values within 16 bits give the same on both.
+[[gnu::noinline]] uint32_t plain_ints(uint32_t a, uint32_t b) {
+    int dividend = static_cast<int>(a & 0x3FFFu) - 0x2000;
+    int divisor = static_cast<int>(b % 200u) - 100;
+    if (divisor == 0) divisor = 7;
+    int quotient = dividend / divisor;
+    int remainder = dividend % divisor;
+    return uint32_t{static_cast<uint16_t>(quotient)} << 16 | static_cast<uint16_t>(remainder);
+}
+
+[[gnu::noinline]] uint64_t wide_parts(uint64_t a, uint64_t b, int count) {
+    uint64_t divisor = b | 1u;
+    auto signed_a = static_cast<int64_t>(a);
+    auto signed_divisor = static_cast<int64_t>(divisor >> (count & 7));
+    int64_t checked = 0;
+    int32_t checked32 = 0;
+    bool over = __builtin_mul_overflow(signed_a, static_cast<int64_t>(b >> 40), &checked);
+    bool over32 = __builtin_mul_overflow(static_cast<int32_t>(a), static_cast<int32_t>(b >> 48), &checked32);
+    return (a / divisor) ^ (a % divisor) << 1 ^ static_cast<uint64_t>(signed_a / signed_divisor) ^
+           static_cast<uint64_t>(signed_a % signed_divisor) << 2 ^ a << count ^ b >> count ^
+           static_cast<uint64_t>(signed_a >> count) ^ static_cast<uint64_t>(checked) ^
+           static_cast<uint64_t>(static_cast<uint32_t>(checked32)) << 3 ^ (over ? 5u : 0u) ^ (over32 ? 0x50u : 0u);
+}
+
+// A block of the stack as long as the input says: the stack pointer is
+// set from a register, and set back.
+[[gnu::noinline]] uint32_t on_the_stack(uint32_t value) {
+    size_t length = 1u + value % 40u;
+    auto* block = static_cast<unsigned char*>(__builtin_alloca(length));
+    for (size_t i = 0; i < length; ++i) block[i] = static_cast<unsigned char>(value >> (i % 4u * 8u));
+    uint32_t sum = 0;
+    for (size_t i = 0; i < length; ++i) sum = sum * 33u + block[i];
+    return sum;
+}
+
+// Set before the program begins, by code that reads a volatile: only a
+// static constructor gives them their values.
+uint32_t started = inputs[6] * 5u + 1u;
+uint64_t wide_total = 0x0123456789ABCDEFull;
+const char escaped[] = "a\";b\\;c\tend";
+
+uint32_t text_sum(const char* text) {
+    uint32_t sum = 0;
+    for (; *text != '\0'; ++text) sum = sum * 131u + static_cast<unsigned char>(*text);
+    return sum;
+}
+
 }  // namespace
 
 void corpus_main() {
+    corpus_print("started", started);
+    corpus_print("escaped", text_sum(escaped) ^ static_cast<uint32_t>(sizeof escaped) << 24);
     for (int i = 0; i < input_count; ++i) {
         uint32_t a = inputs[i];
         uint32_t b = inputs[(i + 3) % input_count];
@@ -141,5 +192,10 @@ void corpus_main() {
         corpus_print64("wide difference", (uint64_t{a} << 32 | b) - (uint64_t{b} << 32 | a));
         corpus_print64("product", uint64_t{a} * b);
         corpus_print("shifts", (a << (b & 31u)) ^ (a >> (b % 29u)));
+        corpus_print("ints", plain_ints(a, b));
+        corpus_print("stack", on_the_stack(a ^ b));
+        wide_total = wide_total * 3u + (uint64_t{a} << 32 | b);
+        corpus_print64("wide parts", wide_parts(wide_total, (uint64_t{b} << 32 | a) ^ 0x5A5A5A5Au, static_cast<int>(b % 64u)));
     }
+    corpus_print64("wide total", wide_total);
 }

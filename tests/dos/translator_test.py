@@ -87,6 +87,26 @@ FORMS = [
     # A place a debugger's table names is no way in: the flags go on past it.
     (["cmp r12, r13", ".Ltmp1:", "jhs .L1", ".section .debug_info", ".short .Ltmp1"],
      [".Ltmp1:", "jc .Ldieroll_skip1"], []),
+    # A carry as a number (MOV #1, then BIC of the status register) from the
+    # 8086's CF: a compare's borrow as it is, an addition's carry inverted,
+    # the flags kept only for a reader; after AND, by the status word.
+    (["cmp r12, r13", "mov #1, r14", "bic r2, r14", "add r14, r15"], ["movw $0, %cx", "adcw $0, %cx"],
+     ["pushfw", "callw dieroll_status_borrow"]),
+    (["add r12, r13", "mov #1, r14", "bic r2, r14", "jeq .L1"], ["pushfw", "movw $1, %cx", "sbbw $0, %cx", "popfw"], []),
+    (["cmp r12, r13", "mov #1, r14", ".loc 0 3 0", "bic r2, r14"], ["movw $0, %cx", "adcw $0, %cx", ".loc 0 3 0"],
+     ["callw dieroll_status_borrow"]),
+    (["cmp r12, r13", "mov #1, 2(r1)", "bic r2, 2(r1)"], ["movw %sp, %bx", "movw $0, 2(%bx)", "adcw $0, 2(%bx)"], []),
+    (["and r12, r13", "mov #1, r14", "bic r2, r14"], ["callw dieroll_status_zero"], ["adcw $0, %cx"]),
+    (["cmp r12, r13", "mov #1, r14", "bic r2, r15"], ["movw $1, %cx", "callw dieroll_status_borrow"], []),
+    # A source in memory goes straight into an 8086 register, and steps
+    # after it is used; MOV.B of a register to itself clears its upper byte.
+    (["add 2(r12), r13"], ["addw 2(%si), %di"], ["movw 2(%si), %ax"]),
+    (["mov @r12+, r14"], ["movw (%si), %cx", "leaw 2(%si), %si"], []),
+    (["add r6, r12"], ["addw dieroll_r6, %si"], []),
+    (["mov.b 3(r13), r15"], ["movb 3(%di), %dl", "movb $0, %dh"], []),
+    (["mov.b r14, r14"], ["movb $0, %ch"], ["movb %cl, %cl"]),
+    (["add r6, r7"], ["movw dieroll_r6, %ax", "addw %ax, dieroll_r7"], []),
+    (["swpb r14"], ["xchgb %ch, %cl"], []),
     # The stack pointer back from a frame pointer, after a variable-length array.
     (["mov r9, r1"], ["movw %bp, %sp"], []),
 ]

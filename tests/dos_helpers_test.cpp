@@ -159,6 +159,30 @@ TEST(DosTextMode, AShortWriteIsAFailedWrite) {
     EXPECT_FALSE(dos_write_complete(true, 1024, 1024));
 }
 
+// Lines of every length, as a run writes them, against the plain rule.
+TEST(DosTextMode, TextOfManyLinesIsConvertedWhole) {
+    std::uint32_t state = 1;
+    for (std::uint32_t text_number = 0; text_number < 40; ++text_number) {
+        std::string text;
+        std::string expected;
+        const std::size_t length = 1 + text_number * 157u % 4000u;
+        while (text.size() < length) {
+            state = state * 1103515245u + 12345u;
+            const bool line_feed = (state >> 16) % (1u + text_number % 7u) == 0;
+            text += line_feed ? '\n' : 'x';
+            expected += line_feed ? "\r\n" : "x";
+        }
+        std::string written;
+        ASSERT_TRUE(write_text_mode(text.data(), text.size(), [&](const char* block, std::uint16_t count) {
+            EXPECT_GT(count, 0u);
+            EXPECT_LE(count, text_mode_block);
+            written.append(block, count);
+            return true;
+        }));
+        EXPECT_EQ(written, expected) << "text " << text_number;
+    }
+}
+
 TEST(DosTextMode, EveryLineFeedTakesACarriageReturnAtEveryBlockEdge) {
     for (std::size_t line_feed_at : {0u, 1021u, 1022u, 1023u, 1024u, 2045u, 2046u, 2047u}) {
         for (std::size_t length : {line_feed_at + 1, line_feed_at + 2, std::size_t{3000}}) {

@@ -618,7 +618,7 @@ __mspabi_sral:               # r12:r13 >>= r14, with its sign
 
 # ---- blocks of memory, all in the program's one segment (ES is DS) ----
         .section .text.dieroll_memory, "ax", @progbits
-        .globl memcpy, memmove, memset, strlen
+        .globl memcpy, memmove, memset, memchr, strlen
 memcpy:                      # r12 = memcpy(r12, r13, r14)
         movw %si, %ax
         xchgw %si, %di       # MOVSB copies from SI to DI
@@ -648,6 +648,17 @@ memset:                      # r12 = memset(r12, r13, r14)
         movw %si, %di
         rep stosb
         movw %bx, %si
+        retw
+
+memchr:                      # r12 = memchr(r12, r13, r14), or 0
+        jcxz 1f
+        movw %di, %ax        # the byte sought, in AL
+        movw %si, %di
+        repne scasb
+        jne 1f               # the last byte compared was not it
+        leaw -1(%di), %si
+        retw
+1:      xorw %si, %si
         retw
 
 strlen:                      # r12 = strlen(r12)

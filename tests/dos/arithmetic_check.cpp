@@ -323,6 +323,20 @@ void check_blocks() {
         put_hex(__builtin_strlen(block), 2);
         end_line();
     }
+    // A byte sought in the first `count` of the source: where it is, or FF
+    // where it is not among them.
+    constexpr char sought_bytes[] = {'A', 'D', 'G', 'Z'};
+    for (size_t count = 0; count < 8; ++count) {
+        for (char sought : sought_bytes) {
+            block_count = count;
+            const void* found = __builtin_memchr(copy_source, sought, block_count);
+            put("MEMCHR");
+            put_hex(static_cast<uint64_t>(sought), 2);
+            put_hex(block_count, 2);
+            put_hex(found == nullptr ? 0xFFu : static_cast<size_t>(static_cast<const char*>(found) - copy_source), 2);
+            end_line();
+        }
+    }
 }
 
 }  // namespace

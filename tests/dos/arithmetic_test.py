@@ -19,7 +19,7 @@ SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 
 
 OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
-              "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "STRLEN"}
+              "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN"}
 
 
 def signed(value, bits):
@@ -86,6 +86,10 @@ def expected(fields):
         value, count = numbers
         return [name, fields[1], fields[2], "%016X" % (value << count & (1 << 64) - 1), "%016X" % (value >> count),
                 "%016X" % (signed(value, 64) >> count & (1 << 64) - 1)]
+    if name == "MEMCHR":  # a byte sought in the first count bytes of the source
+        sought, count = numbers
+        at = SOURCE[:count].find(bytes([sought]))
+        return [name, fields[1], fields[2], "FF" if at < 0 else "%02X" % at]
     if name == "STRLEN":
         return [name, fields[1], fields[1]]
     if name == "QUAD":  # a 64-bit global's initial value

@@ -37,48 +37,43 @@ dieroll_right: .zero 8
 dieroll_wide:  .zero 16     # and their product, twice as long
 
 # ---- MSP430's status register as a value in AX: C (bit 0), Z (1), N (2)
-# and V (8), from the 8086's flags, which are left as they were. Each entry
-# says what CF means beside C just then. ----
+# and V (8), from the 8086's flags, which are left as they were (LAHF,
+# XLAT, MOV and the jump move none). Each entry says what CF means beside
+# C just then; a table for each turns LAHF's byte (SF, ZF, AF, PF, CF) into
+# C, Z and N. ----
         .section .text.dieroll_status, "ax", @progbits
         .globl dieroll_status_carry, dieroll_status_borrow, dieroll_status_zero
 dieroll_status_carry:        # C is CF
-        pushfw
-        movw %sp, %bx
-        movw (%bx), %bx
-        xorw %ax, %ax
-        testb $0x01, %bl
-        jz 1f
-        orb $0x01, %al
-1:      jmp dieroll_status_rest
+        movw $dieroll_status_carry_table, %bx
+        jmp dieroll_status_rest
 dieroll_status_borrow:       # C is not CF, after a subtraction
-        pushfw
-        movw %sp, %bx
-        movw (%bx), %bx
-        xorw %ax, %ax
-        testb $0x01, %bl
-        jnz 1f
-        orb $0x01, %al
-1:      jmp dieroll_status_rest
+        movw $dieroll_status_borrow_table, %bx
+        jmp dieroll_status_rest
 dieroll_status_zero:         # C is not ZF, after AND, BIT, XOR and SXT
-        pushfw
-        movw %sp, %bx
-        movw (%bx), %bx
-        xorw %ax, %ax
-        testb $0x40, %bl
-        jnz dieroll_status_rest
-        orb $0x01, %al
-dieroll_status_rest:         # Z from ZF, N from SF, V from OF
-        testb $0x40, %bl
-        jz 1f
-        orb $0x02, %al
-1:      testb $0x80, %bl
-        jz 2f
-        orb $0x04, %al
-2:      testb $0x08, %bh
-        jz 3f
-        orb $0x01, %ah
-3:      popfw
-        retw
+        movw $dieroll_status_zero_table, %bx
+dieroll_status_rest:
+        lahf
+        movb %ah, %al
+        xlatb
+        movb $0, %ah
+        jno 1f
+        movb $1, %ah         # V from OF
+1:      retw
+
+        .section .rodata.dieroll_status, "a", @progbits
+        .macro dieroll_status_table carry
+        .set flags, 0
+        .rept 256
+        .byte (\carry) | (flags >> 6 & 1) << 1 | (flags >> 7 & 1) << 2
+        .set flags, flags + 1
+        .endr
+        .endm
+dieroll_status_carry_table:
+        dieroll_status_table "flags & 1"
+dieroll_status_borrow_table:
+        dieroll_status_table "(flags & 1) ^ 1"
+dieroll_status_zero_table:
+        dieroll_status_table "(flags >> 6 & 1) ^ 1"
 
 # ---- multiplication: the low bits of the product ----
         .section .text.dieroll_multiply, "ax", @progbits

@@ -239,6 +239,35 @@ void check_pair(uint32_t a, uint32_t b) {
     end_line();
 }
 
+// MSP430's status register as a value (C, Z, N and V), read after each kind
+// of instruction that sets it: the translation rebuilds it from the 8086's
+// flags. Written as MSP430 assembly, as the compiler's own would be.
+#define STATUS_AFTER(instruction)                                                                                   \
+    [[gnu::noinline]] uint16_t status_after_##instruction(uint16_t a, uint16_t b) {                                 \
+        uint16_t status;                                                                                            \
+        asm volatile(#instruction " %[a], %[b]\n\tmov r2, %[status]" : [status] "=r"(status), [b] "+r"(b) : [a] "r"(a)); \
+        return status;                                                                                              \
+    }
+STATUS_AFTER(cmp)
+STATUS_AFTER(add)
+STATUS_AFTER(sub)
+STATUS_AFTER(and)
+STATUS_AFTER(bit)
+
+void check_status(uint32_t a, uint32_t b) {
+    const auto a16 = static_cast<uint16_t>(a);
+    const auto b16 = static_cast<uint16_t>(b);
+    const uint16_t statuses[] = {status_after_cmp(a16, b16), status_after_add(a16, b16), status_after_sub(a16, b16),
+                                 status_after_and(a16, b16), status_after_bit(a16, b16)};
+    put("STATUS");
+    put_hex(a16, 4);
+    put_hex(b16, 4);
+    for (uint16_t status : statuses) {
+        put_hex(status, 4);
+    }
+    end_line();
+}
+
 // Checked products at the edge of each signed range: magnitudes of 2^(n-1)
 // and one past it, of either sign.
 void check_products_at_the_edge() {
@@ -352,6 +381,7 @@ extern "C" [[noreturn]] void dos_start() {
     for (int i = 0; i < edge_count; ++i) {
         for (int j = 0; j < edge_count; ++j) {
             check_pair(edges[i], edges[j]);
+            check_status(edges[i], edges[j]);
         }
     }
     for (int k = 0; k < 300; ++k) {

@@ -19,11 +19,29 @@ SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 
 
 OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
-              "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN"}
+              "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN",
+              "STATUS"}
 
 
 def signed(value, bits):
     return value - (1 << bits) if value >> (bits - 1) else value
+
+
+def msp430_statuses(a, b):
+    """The status register after CMP a, b; ADD a, b; SUB a, b; AND a, b and
+    BIT a, b on MSP430, C bit 0, Z 1, N 2, V 8."""
+    def status(result, carry, overflow):
+        result &= 0xFFFF
+        return carry | (result == 0) << 1 | (result >> 15) << 2 | overflow << 8
+
+    difference = b - a
+    # b - a as b + ~a + 1: C is 1 where nothing is borrowed.
+    subtracted = status(difference, int(b >= a), int(signed(b, 16) - signed(a, 16) != signed(difference & 0xFFFF, 16)))
+    total = a + b
+    added = status(total, total >> 16, int(signed(a, 16) + signed(b, 16) != signed(total & 0xFFFF, 16)))
+    both = a & b
+    anded = status(both, int(both != 0), 0)
+    return [subtracted, added, subtracted, anded, anded]
 
 
 def truncated(a, b):
@@ -86,6 +104,9 @@ def expected(fields):
         value, count = numbers
         return [name, fields[1], fields[2], "%016X" % (value << count & (1 << 64) - 1), "%016X" % (value >> count),
                 "%016X" % (signed(value, 64) >> count & (1 << 64) - 1)]
+    if name == "STATUS":  # MSP430's C, Z, N and V after CMP, ADD, SUB, AND and BIT of a to b
+        a, b = numbers
+        return [name, fields[1], fields[2]] + ["%04X" % status for status in msp430_statuses(a, b)]
     if name == "MEMCHR":  # a byte sought in the first count bytes of the source
         sought, count = numbers
         at = SOURCE[:count].find(bytes([sought]))

@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""Where DIEROLL.COM's instructions go: runs it on an emulated 8086 (the
+Unicorn engine, Debian package python3-unicorn) with the few DOS services
+it asks for answered here (output to NUL, the keyboard on the console, a
+fixed clock), counts every instruction it runs, and shows the count in
+all and by function, from the symbols of DIEROLL.ELF. DOSBox-X at fixed
+cycles charges each instruction alike, so the count is what bench/dos/speed.js
+times, without DOS's own code.
+
+usage: profile.py <DIEROLL.ELF> <DIEROLL.COM> [<argument> ...]
+       (the arguments as typed after DIEROLL; --per N divides by N too)
+"""
+import bisect
+import collections
+import subprocess
+import sys
+
+import unicorn
+from unicorn import x86_const as x86
+
+SEGMENT = 0x1000
+CARRY, ZERO = 0x0001, 0x0040
+
+
+def symbols(elf):
+    listed = subprocess.run(["nm", "-n", "-C", elf], stdout=subprocess.PIPE, check=True, text=True).stdout
+    table = []
+    for line in listed.splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[1] in "tTwW":
+            table.append((int(parts[0], 16), parts[2]))
+    return table
+
+
+class Dos:
+    """The services DIEROLL.COM calls, answered as DOS would with its output
+    to NUL and its input the console."""
+
+    def __init__(self, machine):
+        self.machine = machine
+        self.written = 0
+        self.status = None
+
+    def flags(self, carry=None, zero=None):
+        value = self.machine.reg_read(x86.UC_X86_REG_EFLAGS)
+        for bit, on in ((CARRY, carry), (ZERO, zero)):
+            if on is not None:
+                value = value | bit if on else value & ~bit
+        self.machine.reg_write(x86.UC_X86_REG_EFLAGS, value)
+
+    def interrupt(self, machine, number, _):
+        ax = machine.reg_read(x86.UC_X86_REG_AX)
+        function = ax >> 8
+        set_reg = machine.reg_write
+        if number == 0x16:
+            self.flags(zero=True)  # no key waiting
+            return
+        if number != 0x21:
+            raise RuntimeError("interrupt %02Xh" % number)
+        if function == 0x30:
+            set_reg(x86.UC_X86_REG_AX, 0x0005)
+        elif function == 0x44:  # the device word: the console for input, NUL for output
+            handle = machine.reg_read(x86.UC_X86_REG_BX)
+            set_reg(x86.UC_X86_REG_DX, 0x81 if handle == 0 else 0x84)
+            self.flags(carry=False)
+        elif function == 0x40:
+            count = machine.reg_read(x86.UC_X86_REG_CX)
+            self.written += count
+            set_reg(x86.UC_X86_REG_AX, count)
+            self.flags(carry=False)
+        elif function == 0x3F:
+            set_reg(x86.UC_X86_REG_AX, 0)
+            self.flags(carry=False)
+        elif function == 0x08:
+            set_reg(x86.UC_X86_REG_AX, ax & 0xFF00 | 0x0D)
+        elif function == 0x2A:
+            set_reg(x86.UC_X86_REG_CX, 2026)
+            set_reg(x86.UC_X86_REG_DX, 0x0C19)
+        elif function == 0x2C:
+            set_reg(x86.UC_X86_REG_CX, 0x0C00)
+            set_reg(x86.UC_X86_REG_DX, 0)
+        elif function in (0x4C, 0x09):
+            self.status = ax & 0xFF
+            machine.emu_stop()
+        else:
+            raise RuntimeError("DOS function %02Xh" % function)
+
+
+def main():
+    arguments = sys.argv[1:]
+    per = 1
+    if "--per" in arguments:
+        at = arguments.index("--per")
+        per = int(arguments[at + 1])
+        del arguments[at:at + 2]
+    elf, program, words = arguments[0], arguments[1], arguments[2:]
+    machine = unicorn.Uc(unicorn.UC_ARCH_X86, unicorn.UC_MODE_16)
+    machine.mem_map(0, 0x100000)
+    base = SEGMENT * 16
+    tail = (" " + " ".join(words)).encode("latin1") if words else b""
+    machine.mem_write(base + 2, (0xA000).to_bytes(2, "little"))  # the top of memory
+    machine.mem_write(base + 0x2C, b"\0\0")                       # no environment
+    machine.mem_write(base + 0x80, bytes([len(tail)]) + tail + b"\r")
+    with open(program, "rb") as read:
+        machine.mem_write(base + 0x100, read.read())
+    for register in (x86.UC_X86_REG_CS, x86.UC_X86_REG_DS, x86.UC_X86_REG_ES, x86.UC_X86_REG_SS):
+        machine.reg_write(register, SEGMENT)
+    machine.reg_write(x86.UC_X86_REG_SP, 0xFFFE)
+    dos = Dos(machine)
+    counts = collections.Counter()
+    machine.hook_add(unicorn.UC_HOOK_CODE, lambda _machine, address, _size, _data: counts.update((address,)))
+    machine.hook_add(unicorn.UC_HOOK_INTR, dos.interrupt)
+    machine.emu_start(base + 0x100, 0)
+    table = symbols(elf)
+    starts = [address for address, _ in table]
+    by_function = collections.Counter()
+    for address, count in counts.items():
+        at = bisect.bisect_right(starts, address - base) - 1
+        by_function[table[at][1] if at >= 0 else "?"] += count
+    total = sum(counts.values())
+    print("%d instructions%s, %d bytes written, status %s" % (
+        total / per, " each of %d" % per if per > 1 else "", dos.written, dos.status))
+    for name, count in by_function.most_common(25):
+        print("%10.1f %5.1f%%  %s" % (count / per, 100.0 * count / total, name))
+
+
+if __name__ == "__main__":
+    main()

@@ -89,11 +89,22 @@ key_wait wait_for_key() {
     return read_input_byte() ? key_wait::key : key_wait::input_ended;
 }
 
+// The BIOS keyboard buffer's next key and its end, as offsets in the BIOS
+// data segment: equal when no key waits.
+constexpr uint16_t bios_data_segment = 0x40;
+constexpr uint16_t keyboard_buffer_head = 0x1A;
+constexpr uint16_t keyboard_buffer_tail = 0x1C;
+
 // MS-DOS checks for Ctrl-C as it writes to the console and breaks there;
 // DOSBox's DOS does not, and a long run would scroll on with no way to
 // stop it. The BIOS keyboard buffer shows its first key without taking it
-// (interrupt 16h, function 01h); only a waiting Ctrl-C is taken.
+// (interrupt 16h, function 01h); only a waiting Ctrl-C is taken. Every roll
+// asks, so the buffer's ends are looked at first: most of the time no key
+// waits, and no interrupt is needed to say so.
 bool break_waiting() {
+    if (dos_far_word(bios_data_segment, keyboard_buffer_head) == dos_far_word(bios_data_segment, keyboard_buffer_tail)) {
+        return false;
+    }
     dos_registers keyboard;
     keyboard.ax = 0x0100;
     dos_interrupt_16(&keyboard);

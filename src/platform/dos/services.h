@@ -20,8 +20,10 @@ extern "C" {
 void dos_interrupt_21(dos_registers* registers);
 // Interrupt 16h, the BIOS keyboard.
 void dos_interrupt_16(dos_registers* registers);
-// A byte outside the program's own segment: the environment, the screen.
+// A byte or a word outside the program's own segment: the environment,
+// the screen, the BIOS's data.
 uint8_t dos_far_byte(uint16_t segment, uint16_t offset);
+uint16_t dos_far_word(uint16_t segment, uint16_t offset);
 }
 
 inline dos_registers dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {

@@ -4,7 +4,7 @@
 # holds r9, a register every function keeps for its caller.
         .code16
         .section .text.dieroll_services, "ax", @progbits
-        .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte
+        .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte, dos_far_word
 
 # dos_interrupt_NN(dos_registers*): AX, BX, CX and DX from the record, the
 # interrupt, then the four, the carry and the zero flag back into it.
@@ -44,4 +44,12 @@ dos_far_byte:
         popw %es
         xorb %ah, %ah
         movw %ax, %si
+        retw
+
+# dos_far_word(segment, offset) = the word at segment:offset.
+dos_far_word:
+        pushw %es
+        movw %si, %es
+        movw %es:(%di), %si
+        popw %es
         retw

@@ -8,7 +8,9 @@ cycles charges each instruction alike, so the count is what bench/dos/speed.js
 times, without DOS's own code.
 
 usage: profile.py <DIEROLL.ELF> <DIEROLL.COM> [<argument> ...]
-       (the arguments as typed after DIEROLL; --per N divides by N too)
+       (the arguments as typed after DIEROLL; --per N divides by N too;
+       --lines counts by source line, from the line table of an .ELF
+       built with DIEROLL_8086_LINE_TABLE)
 """
 import bisect
 import collections
@@ -88,6 +90,9 @@ class Dos:
 
 def main():
     arguments = sys.argv[1:]
+    by_line = "--lines" in arguments
+    if by_line:
+        arguments.remove("--lines")
     per = 1
     if "--per" in arguments:
         at = arguments.index("--per")
@@ -111,16 +116,23 @@ def main():
     machine.hook_add(unicorn.UC_HOOK_CODE, lambda _machine, address, _size, _data: counts.update((address,)))
     machine.hook_add(unicorn.UC_HOOK_INTR, dos.interrupt)
     machine.emu_start(base + 0x100, 0)
-    table = symbols(elf)
-    starts = [address for address, _ in table]
     by_function = collections.Counter()
-    for address, count in counts.items():
-        at = bisect.bisect_right(starts, address - base) - 1
-        by_function[table[at][1] if at >= 0 else "?"] += count
+    if by_line:
+        addresses = sorted(counts)
+        found = subprocess.run(["addr2line", "-e", elf], input="".join("%x\n" % (a - base) for a in addresses),
+                               stdout=subprocess.PIPE, check=True, text=True).stdout.splitlines()
+        for address, line in zip(addresses, found):
+            by_function[line.split("/")[-1]] += counts[address]
+    else:
+        table = symbols(elf)
+        starts = [address for address, _ in table]
+        for address, count in counts.items():
+            at = bisect.bisect_right(starts, address - base) - 1
+            by_function[table[at][1] if at >= 0 else "?"] += count
     total = sum(counts.values())
     print("%d instructions%s, %d bytes written, status %s" % (
         total / per, " each of %d" % per if per > 1 else "", dos.written, dos.status))
-    for name, count in by_function.most_common(25):
+    for name, count in by_function.most_common(40 if by_line else 25):
         print("%10.1f %5.1f%%  %s" % (count / per, 100.0 * count / total, name))
 
 

@@ -95,6 +95,8 @@ FORMS = [
     (["add r12, r13", "mov #1, r14", "bic r2, r14", "jeq .L1"], ["pushfw", "movw $1, %cx", "sbbw $0, %cx", "popfw"], []),
     (["cmp r12, r13", "mov #1, r14", ".loc 0 3 0", "bic r2, r14"], ["movw $0, %cx", "adcw $0, %cx", ".loc 0 3 0"],
      ["callw dieroll_status_borrow"]),
+    (["cmp r12, r13", "mov #1, r14", ".Ltmp3:", "bic r2, r14", ".section .debug_info", ".short .Ltmp3"],
+     ["movw $0, %cx", "adcw $0, %cx", ".Ltmp3:"], ["callw dieroll_status_borrow"]),
     (["cmp r12, r13", "mov #1, 2(r1)", "bic r2, 2(r1)"], ["movw %sp, %bx", "movw $0, 2(%bx)", "adcw $0, 2(%bx)"], []),
     (["and r12, r13", "mov #1, r14", "bic r2, r14"], ["callw dieroll_status_zero"], ["adcw $0, %cx"]),
     (["cmp r12, r13", "mov #1, r14", "bic r2, r15"], ["movw $1, %cx", "callw dieroll_status_borrow"], []),

@@ -119,7 +119,7 @@ def main():
     by_function = collections.Counter()
     if by_line:
         addresses = sorted(counts)
-        found = subprocess.run(["addr2line", "-e", elf], input="".join("%x\n" % (a - base) for a in addresses),
+        found = subprocess.run(["llvm-addr2line-14", "-e", elf], input="".join("%x\n" % (a - base) for a in addresses),
                                stdout=subprocess.PIPE, check=True, text=True).stdout.splitlines()
         for address, line in zip(addresses, found):
             by_function[line.split("/")[-1]] += counts[address]

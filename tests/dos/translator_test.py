@@ -112,6 +112,22 @@ FORMS = [
     # The stack pointer back from a frame pointer, after a variable-length array.
     (["mov r9, r1"], ["movw %bp, %sp"], []),
 ]
+# (instructions, the base BX takes, how many times it is loaded): BX keeps
+# a register's value as a base until the register, BX itself or the stack
+# pointer it holds changes, a call is made or a label comes.
+BX_LOADS = [
+    (["mov r12, 0(r8)", "mov r13, 2(r8)", "mov.b r12, r11"], "dieroll_r8", 1),
+    (["mov r12, 0(r8)", "add #2, r8", "mov r13, 0(r8)"], "dieroll_r8", 2),
+    (["mov r12, 0(r8)", "call #f", "mov r13, 0(r8)"], "dieroll_r8", 2),
+    (["mov r12, 0(r8)", ".L1:", "mov r13, 0(r8)"], "dieroll_r8", 2),
+    (["mov r12, 0(r8)", "add.b r13, r4", "mov r13, 0(r8)"], "dieroll_r8", 2),  # through BL
+    (["mov r12, 0(r8)", "pop r8", "mov r13, 0(r8)"], "dieroll_r8", 2),
+    (["mov @r8+, r12", "mov 0(r8), r13"], "dieroll_r8", 1),  # BX is r8 after the step
+    (["mov 2(r1), r12", "mov 4(r1), r13"], "%sp", 1),
+    (["mov 2(r1), r12", "push r12", "mov 4(r1), r13"], "%sp", 2),
+    # The slot's address is taken before PUSHF moves the stack pointer; after it, again.
+    (["mov r12, 2(r1)", "cmp r12, r13", "bis #1, 2(r1)", "mov 4(r1), r14", "jeq .L1"], "%sp", 2),
+]
 # Data the assembler must get whole: (the directive, what must come out).
 DATA = [('.asciz "a\\";b"', '.asciz "a\\";b"'), ('.ascii "\\\\";c"  ; a comment', '.ascii "\\\\"'),
         (".data", ".data"), (".bss", ".bss"), (".loc 0 3 0", ".loc 0 3 0")]
@@ -171,14 +187,19 @@ def main():
             if status != 0 or missing or wrong:
                 failures.append("%s: %s%s\n%s" % (lines, said.strip(), "".join(
                     [" without %s" % form for form in missing] + [" with %s" % form for form in wrong]), text))
+        for lines, base, loads in BX_LOADS:
+            status, said, text = translate(translator, folder, lines)
+            found = [line.strip() for line in text.splitlines()].count("movw %s, %%bx" % base)
+            if status != 0 or found != loads:
+                failures.append("%s: BX loaded with %s %d times, not %d: %s\n%s" % (lines, base, found, loads, said, text))
         for directive, expected in DATA:
             status, said, text = translate(translator, folder, [directive])
             if status != 0 or expected not in [line.strip() for line in text.splitlines()]:
                 failures.append("%s: translated as %r, not %r" % (directive, text, expected))
     for failure in failures:
         print(failure)
-    print("%d refusals, %d carries, %d kept flags, %d forms and %d data lines checked"
-          % (len(REFUSED), len(CARRIES), 1 + len(KEPT_PAST_CARRY), len(FORMS), len(DATA)))
+    print("%d refusals, %d carries, %d kept flags, %d forms, %d bases and %d data lines checked"
+          % (len(REFUSED), len(CARRIES), 1 + len(KEPT_PAST_CARRY), len(FORMS), len(BX_LOADS), len(DATA)))
     sys.exit(1 if failures else 0)
 
 

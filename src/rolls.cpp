@@ -127,13 +127,15 @@ constexpr fixed_array<char, 200> make_digit_pairs() {
 
 constexpr fixed_array<char, 200> digit_pairs = make_digit_pairs();
 
-char* print_pair(char* out, uint32_t below_100) {
-    copy_bytes(out, &digit_pairs[2 * static_cast<size_t>(below_100)], 2);
+// The digits work in unsigned: 16 bits on DOS, where 32-bit arithmetic
+// takes several instructions a step.
+char* print_pair(char* out, unsigned below_100) {
+    copy_bytes(out, &digit_pairs[2 * size_t{below_100}], 2);
     return out + 2;
 }
 
 // One digit, or two when it is 10 or more.
-char* print_high(char* out, uint32_t below_100) {
+char* print_high(char* out, unsigned below_100) {
     if (below_100 < 10) {
         *out = static_cast<char>('0' + below_100);
         return out + 1;
@@ -141,34 +143,46 @@ char* print_high(char* out, uint32_t below_100) {
     return print_pair(out, below_100);
 }
 
-// "%ld" of a value; 32 bits hold every result and roll number, and on a
-// 16-bit processor a wider division would be a slow library call. Rolls
-// of few dice give small numbers, which take the short ways.
+// "%u" of a value of 16 bits: every roll number, and most results.
+char* print_small(char* out, uint16_t value) {
+    unsigned magnitude = value;
+    if (magnitude < 100) {
+        return print_high(out, magnitude);
+    }
+    if (magnitude < 10000) {
+        return print_pair(print_high(out, magnitude / 100), magnitude % 100);
+    }
+    unsigned low = magnitude % 10000;
+    return print_pair(print_pair(print_high(out, magnitude / 10000), low / 100), low % 100);
+}
+
+// "%ld" of a value; 32 bits hold every result, and on a 16-bit processor
+// a wider division would be a slow library call. Rolls of few dice give
+// small numbers, which take the short ways.
 char* print_decimal(char* out, int32_t value) {
     uint32_t magnitude = static_cast<uint32_t>(value);
     if (value < 0) {
         *out++ = '-';
         magnitude = 0 - magnitude;
     }
-    if (magnitude < 100) {
-        return print_high(out, magnitude);
+    if (magnitude <= 0xFFFF) {
+        return print_small(out, static_cast<uint16_t>(magnitude));
     }
-    // Up to four digits, then up to eight, as a high part of one or two
-    // digits and pairs below it.
-    if (magnitude < 10000) {
-        return print_pair(print_high(out, magnitude / 100), magnitude % 100);
-    }
+    // Up to eight digits, as a high part of one or two digits and pairs
+    // below it.
     if (magnitude < 100000000) {
-        uint32_t low = magnitude % 10000;
-        out = magnitude < 1000000 ? print_high(out, magnitude / 10000)
-                                  : print_pair(print_high(out, magnitude / 1000000), magnitude / 10000 % 100);
+        auto low = static_cast<unsigned>(magnitude % 10000);
+        out = magnitude < 1000000
+                  ? print_high(out, static_cast<unsigned>(magnitude / 10000))
+                  : print_pair(print_high(out, static_cast<unsigned>(magnitude / 1000000)),
+                               static_cast<unsigned>(magnitude / 10000 % 100));
         return print_pair(print_pair(out, low / 100), low % 100);
     }
     // Nine or ten digits: the high part is at most 21.
-    out = print_high(out, magnitude / 100000000);
+    out = print_high(out, static_cast<unsigned>(magnitude / 100000000));
     uint32_t low = magnitude % 100000000;
-    out = print_pair(print_pair(out, low / 1000000), low / 10000 % 100);
-    return print_pair(print_pair(out, low / 100 % 100), low % 100);
+    out = print_pair(print_pair(out, static_cast<unsigned>(low / 1000000)), static_cast<unsigned>(low / 10000 % 100));
+    return print_pair(print_pair(out, static_cast<unsigned>(low / 100 % 100)), static_cast<unsigned>(low % 100));
 }
 
 // The jumps from a line's first state to each of its faces', and to the
@@ -281,7 +295,7 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
 
 // One roll: its faces and its result line, then its lines counted for the
 // pause.
-int32_t roll_once(const roll_layout& layout, const roll_request& request, int16_t roll_number) {
+int32_t roll_once(const roll_layout& layout, const roll_request& request, uint16_t roll_number) {
     char* out = copy_text(reserve_output<roll_room>(), rolling_text);
     int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
     if (request.dice > 0 && layout.face_of_value != nullptr) {
@@ -302,7 +316,7 @@ int32_t roll_once(const roll_layout& layout, const roll_request& request, int16_
     if (roll_number < 10) {
         *out++ = ' ';  // "%2d"
     }
-    out = print_decimal(out, roll_number);
+    out = print_small(out, roll_number);
     *out++ = ':';
     *out++ = ' ';
     out = print_decimal(out, result);
@@ -342,9 +356,11 @@ int32_t roll_all(const roll_request& request, const char* expression, face_looku
     roll_layout layout;
     lay_out_rolls(layout, request, expression, lookup);
     int32_t result = 0;
-    // Wider than the count: on a 16-bit int the step past 32767 would overflow.
-    for (int32_t roll_number = 1; roll_number <= request.rolls; ++roll_number) {
-        result = roll_once(layout, request, static_cast<int16_t>(roll_number));
+    // Unsigned 16 bits: the step past 32767 stays in range on a 16-bit int,
+    // where a 32-bit count would take several instructions a step.
+    const auto rolls = static_cast<uint16_t>(request.rolls > 0 ? request.rolls : 0);
+    for (uint16_t roll_number = 1; roll_number <= rolls; ++roll_number) {
+        result = roll_once(layout, request, roll_number);
     }
     return result;
 }

@@ -119,7 +119,8 @@ BX_LOADS = [
     (["mov r12, 0(r8)", "mov r13, 2(r8)", "mov.b r12, r11"], "dieroll_r8", 1),
     (["mov r12, 0(r8)", "add #2, r8", "mov r13, 0(r8)"], "dieroll_r8", 2),
     (["mov r12, 0(r8)", "call #f", "mov r13, 0(r8)"], "dieroll_r8", 2),
-    (["mov r12, 0(r8)", ".L1:", "mov r13, 0(r8)"], "dieroll_r8", 2),
+    (["mov r12, 0(r8)", ".L1:", "mov r13, 0(r8)", "jmp .L1"], "dieroll_r8", 2),
+    (["mov r12, 0(r8)", ".Ltmp1:", "mov r13, 0(r8)", ".section .debug_info", ".short .Ltmp1"], "dieroll_r8", 1),
     (["mov r12, 0(r8)", "add.b r13, r4", "mov r13, 0(r8)"], "dieroll_r8", 2),  # through BL
     (["mov r12, 0(r8)", "pop r8", "mov r13, 0(r8)"], "dieroll_r8", 2),
     (["mov @r8+, r12", "mov 0(r8), r13"], "dieroll_r8", 1),  # BX is r8 after the step

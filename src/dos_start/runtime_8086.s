@@ -616,7 +616,10 @@ __mspabi_sral:               # r12:r13 >>= r14, with its sign
         .globl memcpy, memmove, memset, memchr, strlen
 memcpy:                      # r12 = memcpy(r12, r13, r14)
         movw %si, %ax
-        xchgw %si, %di       # MOVSB copies from SI to DI
+        xchgw %si, %di       # MOVSW copies from SI to DI
+        shrw $1, %cx         # a word at a time, the odd byte's in CF
+        rep movsw            # (a string instruction moves no flag)
+        adcw %cx, %cx        # CX is 0: now 1 for the odd byte
         rep movsb
         movw %ax, %si
         retw
@@ -640,7 +643,11 @@ memmove:                     # r12 = memmove(r12, r13, r14)
 memset:                      # r12 = memset(r12, r13, r14)
         movw %si, %bx
         movw %di, %ax
+        movb %al, %ah        # the byte twice, for a word at a time
         movw %si, %di
+        shrw $1, %cx
+        rep stosw
+        adcw %cx, %cx
         rep stosb
         movw %bx, %si
         retw

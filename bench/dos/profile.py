@@ -21,6 +21,10 @@ import unicorn
 from unicorn import x86_const as x86
 
 SEGMENT = 0x1000
+# DOSBox-X's environment, as a program started from C:\ gets it.
+ENVIRONMENT_SEGMENT = 0x0800
+ENVIRONMENT = (b"COMSPEC=Z:\\COMMAND.COM\0PATH=Z:\\;Z:\\SYSTEM;Z:\\BIN;Z:\\DOS;Z:\\4DOS;Z:\\DEBUG;Z:\\TEXTUTIL\0"
+               b"PROMPT=$P$G\0BLASTER=A220 I7 D1 H5 T6\0\0\1\0C:\\DIEROLL.COM\0")
 CARRY, ZERO = 0x0001, 0x0040
 
 
@@ -104,7 +108,8 @@ def main():
     base = SEGMENT * 16
     tail = (" " + " ".join(words)).encode("latin1") if words else b""
     machine.mem_write(base + 2, (0xA000).to_bytes(2, "little"))  # the top of memory
-    machine.mem_write(base + 0x2C, b"\0\0")                       # no environment
+    machine.mem_write(base + 0x2C, ENVIRONMENT_SEGMENT.to_bytes(2, "little"))
+    machine.mem_write(ENVIRONMENT_SEGMENT * 16, ENVIRONMENT)
     machine.mem_write(base + 0x80, bytes([len(tail)]) + tail + b"\r")
     with open(program, "rb") as read:
         machine.mem_write(base + 0x100, read.read())

@@ -8,35 +8,50 @@
 // DOS allows 32 KiB of environment; a longer search means it is damaged.
 constexpr uint16_t environment_limit = 32768;
 
-// Copies the start path into `path` (room for `room` bytes, terminator
-// included), reading the environment block a byte at a time through
-// `byte_at(offset)`. A damaged block, or one without the path, gives an
-// empty path.
+// The offset of the count after the environment's strings, which end with
+// an empty one (two zeros in a row, or one at the very start when there
+// are no strings at all), read a byte at a time through `byte_at(offset)`;
+// environment_limit where none ends them: the block is damaged.
 template <typename ByteAt>
-void find_start_path_in(ByteAt byte_at, char* path, size_t room) {
-    path[0] = '\0';
+uint16_t strings_end_in(ByteAt byte_at) {
     uint16_t at = 0;
-    // The strings end with an empty one: two zeros in a row, or one at the
-    // very start when there are no strings at all.
     if (byte_at(0) != 0) {
         while (at < environment_limit && !(byte_at(at) == 0 && byte_at(at + 1) == 0)) {
             ++at;
         }
         if (at == environment_limit) {
-            return;
+            return environment_limit;
         }
         ++at;
     }
-    ++at;
+    return static_cast<uint16_t>(at + 1);
+}
+
+// Copies the start path that follows the count at `at` into `path` (room
+// for `room` bytes, terminator included); a count of 0 gives an empty path.
+template <typename ByteAt>
+void copy_start_path(ByteAt byte_at, uint16_t at, char* path, size_t room) {
+    path[0] = '\0';
     auto count = static_cast<uint16_t>(byte_at(at) | byte_at(at + 1) << 8);
     if (count == 0) {
         return;
     }
-    at += 2;
+    at = static_cast<uint16_t>(at + 2);
     size_t length = 0;
     while (length < room - 1 && (path[length] = static_cast<char>(byte_at(at))) != '\0') {
         ++length;
         ++at;
     }
     path[length] = '\0';
+}
+
+// The start path of the environment block `byte_at` reads; a damaged
+// block, or one without the path, gives an empty path.
+template <typename ByteAt>
+void find_start_path_in(ByteAt byte_at, char* path, size_t room) {
+    path[0] = '\0';
+    uint16_t at = strings_end_in(byte_at);
+    if (at != environment_limit) {
+        copy_start_path(byte_at, at, path, room);
+    }
 }

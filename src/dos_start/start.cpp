@@ -33,7 +33,12 @@ void find_start_path(char* path) {
     if (segment == 0 || dos_major_version() < 3) {
         return;
     }
-    find_start_path_in([segment](uint16_t offset) { return dos_far_byte(segment, offset); }, path, start_path_room);
+    // The strings by the 8086's string search, rather than a far read for
+    // each of their bytes; the path after them is short.
+    uint16_t at = dos_far_strings_end(segment, environment_limit);
+    if (at != environment_limit) {
+        copy_start_path([segment](uint16_t offset) { return dos_far_byte(segment, offset); }, at, path, start_path_room);
+    }
 }
 
 }  // namespace

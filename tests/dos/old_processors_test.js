@@ -144,12 +144,13 @@ async function main() {
   const program = fs.readFileSync(programPath);
   const loader = fs.readFileSync(process.argv[4]);
   const failures = [];
-  // DOS 2 gives no start path (the emulator leaves bytes after the
-  // environment all the same): a copy named ROLL.COM goes by the program's
-  // own name there.
+  // A copy named ROLL.COM goes by the start path after the environment at
+  // DOS 5; DOS 2 gives no start path (the emulator leaves bytes after the
+  // environment all the same), and it goes by the program's own name there.
   const runs = [["8086", "8086", "5.0", "DIEROLL"], ["80186", "80186", "5.0", "DIEROLL"], ["286", "286", "5.0", "DIEROLL"],
-                ["386", "386", "5.0", "DIEROLL"], ["8086", "8086", "2.11", "ROLL"]];
+                ["386", "386", "5.0", "DIEROLL"], ["8086", "8086", "5.0", "ROLL"], ["8086", "8086", "2.11", "ROLL"]];
   for (const [cputype, named, dosVersion, name] of runs) {
+    const goesBy = dosVersion === "2.11" ? "DIEROLL" : name;
     const { finished, console } = run(packageFolder, program, cputype, dosVersion, name);
     const problems = [];
     if (!finished) problems.push("did not end: the machine hung");
@@ -160,13 +161,13 @@ async function main() {
     const after = console.includes(command) ? console.slice(console.indexOf(command) + command.length) : "";
     const printed = after.slice(0, after.indexOf("C:\\>")).replace(/(\r\n)+$/, "\r\n");
     // What the user sees, whole: the banner, and two rolls of three faces.
-    const seen = /^DIEROLL\.COM by the dieroll developers\r\n\r\r\n(\r\nRolling: ([1-6] ){3}\r\n3d6 result  [12]: \d+\r\n\r){2}$/;
+    const seen = new RegExp(`^${goesBy}\\.COM by the dieroll developers\r\n\r\r\n(\r\nRolling: ([1-6] ){3}\r\n3d6 result  [12]: \\d+\r\n\r){2}$`);
     if (!seen.test(printed)) problems.push(`printed ${JSON.stringify(printed)}, not the banner and two rolls`);
     if (!console.includes("STATUS BELOW 255\r\n")) problems.push("status not that of a 3d6 roll");
     if (problems.length) {
       failures.push(`cputype=${cputype} DOS ${dosVersion}, ${name}.COM: ${problems.join("; ")}\n${console}`);
     }
-    const shown = console.split("\r\n").filter((line) => /^(CPU|DIEROLL.COM by|STATUS|3d6 result)/.test(line));
+    const shown = console.split("\r\n").filter((line) => /^(CPU|\w+\.COM by|STATUS|3d6 result)/.test(line));
     process.stdout.write(`cputype=${cputype} DOS ${dosVersion}, ${name}.COM: ${problems.length ? "FAIL" : "ok"}: ` +
                          `${shown.join(" | ")}\n`);
   }

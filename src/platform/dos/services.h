@@ -24,6 +24,10 @@ void dos_interrupt_16(dos_registers* registers);
 // the screen, the BIOS's data.
 uint8_t dos_far_byte(uint16_t segment, uint16_t offset);
 uint16_t dos_far_word(uint16_t segment, uint16_t offset);
+// Where the strings of the environment block at segment:0 end (as
+// strings_end_in gives it), searched within `limit` bytes; `limit` where
+// they do not end there.
+uint16_t dos_far_strings_end(uint16_t segment, uint16_t limit);
 }
 
 inline dos_registers dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {

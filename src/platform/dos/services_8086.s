@@ -4,7 +4,7 @@
 # holds r9, a register every function keeps for its caller.
         .code16
         .section .text.dieroll_services, "ax", @progbits
-        .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte, dos_far_word
+        .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte, dos_far_word, dos_far_strings_end
 
 # dos_interrupt_NN(dos_registers*): AX, BX, CX and DX from the record, the
 # interrupt, then the four, the carry and the zero flag back into it.
@@ -51,5 +51,28 @@ dos_far_word:
         pushw %es
         movw %si, %es
         movw %es:(%di), %si
+        popw %es
+        retw
+
+# dos_far_strings_end(segment, limit): past each zero to the one that
+# follows another (or that starts the block), then the offset after it;
+# `limit` if none is within `limit` bytes.
+dos_far_strings_end:
+        pushw %es
+        movw %si, %es
+        movw %di, %cx        # the bytes left to search
+        movw %di, %dx
+        xorw %di, %di
+        xorb %al, %al
+        cmpb %al, %es:(%di)  # no strings at all
+        je 2f
+1:      repne scasb          # past the next zero
+        jne 3f               # none within the limit
+        cmpb %al, %es:(%di)
+        jne 1b
+2:      leaw 1(%di), %si
+        popw %es
+        retw
+3:      movw %dx, %si
         popw %es
         retw

@@ -124,8 +124,12 @@ def main():
     by_function = collections.Counter()
     if by_line:
         addresses = sorted(counts)
+        # The assembler writes the line table's addresses in 4 bytes, where
+        # the compiler's own tables say 2: the lines are right, and the
+        # warnings about it are left out.
         found = subprocess.run(["llvm-addr2line-14", "-e", elf], input="".join("%x\n" % (a - base) for a in addresses),
-                               stdout=subprocess.PIPE, check=True, text=True).stdout.splitlines()
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True,
+                               text=True).stdout.splitlines()
         for address, line in zip(addresses, found):
             by_function[line.split("/")[-1]] += counts[address]
     else:

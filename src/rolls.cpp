@@ -172,10 +172,9 @@ char* print_decimal(char* out, int32_t value) {
     // below it.
     if (magnitude < 100000000) {
         auto low = static_cast<unsigned>(magnitude % 10000);
-        out = magnitude < 1000000
-                  ? print_high(out, static_cast<unsigned>(magnitude / 10000))
-                  : print_pair(print_high(out, static_cast<unsigned>(magnitude / 1000000)),
-                               static_cast<unsigned>(magnitude / 10000 % 100));
+        out = magnitude < 1000000 ? print_high(out, static_cast<unsigned>(magnitude / 10000))
+                                  : print_pair(print_high(out, static_cast<unsigned>(magnitude / 1000000)),
+                                               static_cast<unsigned>(magnitude / 10000 % 100));
         return print_pair(print_pair(out, low / 100), low % 100);
     }
     // Nine or ten digits: the high part is at most 21.

@@ -139,8 +139,13 @@ def main():
             at = bisect.bisect_right(starts, address - base) - 1
             by_function[table[at][1] if at >= 0 else "?"] += count
     total = sum(counts.values())
-    print("%d instructions%s, %d bytes written, status %s" % (
-        total / per, " each of %d" % per if per > 1 else "", dos.written, dos.status))
+    # MUL, IMUL, DIV and IDIV (F6h or F7h, the ModRM's reg field 4 to 7):
+    # 118 to 162 clocks each on a real 8088, where the emulator counts one
+    # instruction.
+    products = sum(count for address, count in counts.items()
+                   if machine.mem_read(address, 1)[0] in (0xF6, 0xF7) and machine.mem_read(address + 1, 1)[0] >> 3 & 4)
+    print("%d instructions%s, %d of them multiplies and divides, %d bytes written, status %s" % (
+        total / per, " each of %d" % per if per > 1 else "", products / per, dos.written, dos.status))
     for name, count in by_function.most_common(40 if by_line else 25):
         print("%10.1f %5.1f%%  %s" % (count / per, 100.0 * count / total, name))
 

@@ -37,7 +37,8 @@ void find_start_path(char* path) {
     // each of their bytes; the path after them is short.
     uint16_t at = dos_far_strings_end(segment, environment_limit);
     if (at != environment_limit) {
-        copy_start_path([segment](uint16_t offset) { return dos_far_byte(segment, offset); }, at, path, start_path_room);
+        copy_start_path([segment](uint16_t offset) { return dos_far_byte(segment, offset); }, at, path,
+                        start_path_room);
     }
 }
 

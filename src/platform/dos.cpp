@@ -102,7 +102,8 @@ constexpr uint16_t keyboard_buffer_tail = 0x1C;
 // asks, so the buffer's ends are looked at first: most of the time no key
 // waits, and no interrupt is needed to say so.
 bool break_waiting() {
-    if (dos_far_word(bios_data_segment, keyboard_buffer_head) == dos_far_word(bios_data_segment, keyboard_buffer_tail)) {
+    if (dos_far_word(bios_data_segment, keyboard_buffer_head) ==
+        dos_far_word(bios_data_segment, keyboard_buffer_tail)) {
         return false;
     }
     dos_registers keyboard;

@@ -242,11 +242,13 @@ void check_pair(uint32_t a, uint32_t b) {
 // MSP430's status register as a value (C, Z, N and V), read after each kind
 // of instruction that sets it: the translation rebuilds it from the 8086's
 // flags. Written as MSP430 assembly, as the compiler's own would be.
-#define STATUS_AFTER(instruction)                                                                                   \
-    [[gnu::noinline]] uint16_t status_after_##instruction(uint16_t a, uint16_t b) {                                 \
-        uint16_t status;                                                                                            \
-        asm volatile(#instruction " %[a], %[b]\n\tmov r2, %[status]" : [status] "=r"(status), [b] "+r"(b) : [a] "r"(a)); \
-        return status;                                                                                              \
+#define STATUS_AFTER(instruction)                                                   \
+    [[gnu::noinline]] uint16_t status_after_##instruction(uint16_t a, uint16_t b) { \
+        uint16_t status;                                                            \
+        asm volatile(#instruction " %[a], %[b]\n\tmov r2, %[status]"                \
+                     : [status] "=r"(status), [b] "+r"(b)                           \
+                     : [a] "r"(a));                                                 \
+        return status;                                                              \
     }
 STATUS_AFTER(cmp)
 STATUS_AFTER(add)
@@ -271,11 +273,20 @@ void check_status(uint32_t a, uint32_t b) {
 // Checked products at the edge of each signed range: magnitudes of 2^(n-1)
 // and one past it, of either sign.
 void check_products_at_the_edge() {
-    constexpr int64_t pairs[][2] = {{-3, 0x2AAAAAABll},      {3, -0x2AAAAAABll},       {-2, 0x40000000ll},
-                                    {2, 0x40000000ll},       {-1, INT32_MIN},          {1, INT32_MIN},
-                                    {-1, INT32_MAX},         {-3, 0x2AAAAAAAAAAAAAABll}, {3, -0x2AAAAAAAAAAAAAABll},
-                                    {-2, 0x4000000000000000ll}, {2, 0x4000000000000000ll}, {-1, INT64_MIN},
-                                    {1, INT64_MIN},          {-1, INT64_MAX}};
+    constexpr int64_t pairs[][2] = {{-3, 0x2AAAAAABll},
+                                    {3, -0x2AAAAAABll},
+                                    {-2, 0x40000000ll},
+                                    {2, 0x40000000ll},
+                                    {-1, INT32_MIN},
+                                    {1, INT32_MIN},
+                                    {-1, INT32_MAX},
+                                    {-3, 0x2AAAAAAAAAAAAAABll},
+                                    {3, -0x2AAAAAAAAAAAAAABll},
+                                    {-2, 0x4000000000000000ll},
+                                    {2, 0x4000000000000000ll},
+                                    {-1, INT64_MIN},
+                                    {1, INT64_MIN},
+                                    {-1, INT64_MAX}};
     for (const auto& pair : pairs) {
         int overflowed = 0;
         operand_a = static_cast<uint32_t>(pair[0]);

@@ -195,7 +195,8 @@ void corpus_main() {
         corpus_print("ints", plain_ints(a, b));
         corpus_print("stack", on_the_stack(a ^ b));
         wide_total = wide_total * 3u + (uint64_t{a} << 32 | b);
-        corpus_print64("wide parts", wide_parts(wide_total, (uint64_t{b} << 32 | a) ^ 0x5A5A5A5Au, static_cast<int>(b % 64u)));
+        corpus_print64("wide parts",
+                       wide_parts(wide_total, (uint64_t{b} << 32 | a) ^ 0x5A5A5A5Au, static_cast<int>(b % 64u)));
     }
     corpus_print64("wide total", wide_total);
 }

@@ -565,27 +565,23 @@ __ashldi3:
         jnz 1b
 2:      retw
 
-__lshrdi3:
+        .macro dieroll_shift_right_64 top_word_shift
         callw dieroll_shift_count_64
         jz 2f
-1:      shrw $1, %dx
+1:      \top_word_shift $1, %dx
         rcrw $1, %cx
         rcrw $1, %di
         rcrw $1, %si
         decw %bx
         jnz 1b
 2:      retw
+        .endm
 
-__ashrdi3:
-        callw dieroll_shift_count_64
-        jz 2f
-1:      sarw $1, %dx
-        rcrw $1, %cx
-        rcrw $1, %di
-        rcrw $1, %si
-        decw %bx
-        jnz 1b
-2:      retw
+__lshrdi3:
+        dieroll_shift_right_64 shrw
+
+__ashrdi3:                   # with its sign
+        dieroll_shift_right_64 sarw
 
 # ---- shifts of 32 bits by a count in r14 (0 to 31), a bit at a time ----
         .section .text.dieroll_shift, "ax", @progbits

@@ -85,23 +85,14 @@ template <typename T>
 [[gnu::noinline]] T remainder(T a, T b) {
     return static_cast<T>(a % b);
 }
-[[gnu::noinline]] uint32_t shifted_left(uint32_t value, int count) {
-    return value << count;
+// A signed type shifts right with its sign.
+template <typename T>
+[[gnu::noinline]] T shifted_left(T value, int count) {
+    return static_cast<T>(value << count);
 }
-[[gnu::noinline]] uint32_t shifted_right(uint32_t value, int count) {
-    return value >> count;
-}
-[[gnu::noinline]] int32_t shifted_right_signed(int32_t value, int count) {
-    return value >> count;
-}
-[[gnu::noinline]] uint64_t shifted_left(uint64_t value, int count) {
-    return value << count;
-}
-[[gnu::noinline]] uint64_t shifted_right(uint64_t value, int count) {
-    return value >> count;
-}
-[[gnu::noinline]] int64_t shifted_right_signed(int64_t value, int count) {
-    return value >> count;
+template <typename T>
+[[gnu::noinline]] T shifted_right(T value, int count) {
+    return static_cast<T>(value >> count);
 }
 // The product, and 1 in front of it when it does not fit.
 template <typename T>
@@ -111,12 +102,15 @@ template <typename T>
     return static_cast<uint64_t>(product);
 }
 
-void put_signed_division(const char* name, int64_t a, int64_t b) {
+// A quotient and a remainder, each through the helper, the operands first;
+// a signed value's low digits are its two's complement.
+template <typename T>
+void put_division(const char* name, T a, T b, int digits) {
     put(name);
-    put_hex(static_cast<uint64_t>(a), 16);
-    put_hex(static_cast<uint64_t>(b), 16);
-    put_hex(static_cast<uint64_t>(quotient(a, b)), 16);
-    put_hex(static_cast<uint64_t>(remainder(a, b)), 16);
+    put_hex(static_cast<uint64_t>(a), digits);
+    put_hex(static_cast<uint64_t>(b), digits);
+    put_hex(static_cast<uint64_t>(quotient(a, b)), digits);
+    put_hex(static_cast<uint64_t>(remainder(a, b)), digits);
     end_line();
 }
 
@@ -152,57 +146,32 @@ void check_pair(uint32_t a, uint32_t b) {
     put_hex(a64 * b64, 16);
     end_line();
     if (b16 != 0) {
-        put("DIVU");
-        put_hex(a16, 4);
-        put_hex(b16, 4);
-        put_hex(quotient(a16, b16), 4);
-        put_hex(remainder(a16, b16), 4);
-        end_line();
+        put_division("DIVU", a16, b16, 4);
     }
     if (b32 != 0) {
-        put("DIVUL");
-        put_hex(a32, 8);
-        put_hex(b32, 8);
-        put_hex(quotient(a32, b32), 8);
-        put_hex(remainder(a32, b32), 8);
-        end_line();
+        put_division("DIVUL", a32, b32, 8);
     }
     // The one signed quotient that overflows is left out.
     if (sb32 != 0 && !(sa32 == INT32_MIN && sb32 == -1)) {
-        put("DIVLI");
-        put_hex(static_cast<uint32_t>(sa32), 8);
-        put_hex(static_cast<uint32_t>(sb32), 8);
-        put_hex(static_cast<uint32_t>(quotient(sa32, sb32)), 8);
-        put_hex(static_cast<uint32_t>(remainder(sa32, sb32)), 8);
-        end_line();
+        put_division("DIVLI", sa32, sb32, 8);
     }
     if (sb16 != 0 && !(sa16 == INT16_MIN && sb16 == -1)) {
-        put("DIVI");
-        put_hex(a16, 4);
-        put_hex(b16, 4);
-        put_hex(static_cast<uint16_t>(quotient(sa16, sb16)), 4);
-        put_hex(static_cast<uint16_t>(remainder(sa16, sb16)), 4);
-        end_line();
+        put_division("DIVI", sa16, sb16, 4);
     }
     // 64-bit quotients by a divisor of every length: 64, 32 and 16 bits.
     const uint64_t divisors[] = {b64, b32, b16};
     for (uint64_t divisor : divisors) {
         if (divisor != 0) {
-            put("DIVULL");
-            put_hex(a64, 16);
-            put_hex(divisor, 16);
-            put_hex(quotient(a64, divisor), 16);
-            put_hex(remainder(a64, divisor), 16);
-            end_line();
+            put_division("DIVULL", a64, divisor, 16);
         }
         const auto sa64 = static_cast<int64_t>(a64);
         const auto sd64 = static_cast<int64_t>(divisor);
         // Every sign of each; the one signed quotient that overflows is left out.
         if (sd64 != 0 && !(sa64 == INT64_MIN && sd64 == -1)) {
-            put_signed_division("DIVLLI", sa64, sd64);
+            put_division("DIVLLI", sa64, sd64, 16);
             if (sa64 != INT64_MIN && sd64 != INT64_MIN) {
-                put_signed_division("DIVLLI", -sa64, sd64);
-                put_signed_division("DIVLLI", sa64, -sd64);
+                put_division("DIVLLI", -sa64, sd64, 16);
+                put_division("DIVLLI", sa64, -sd64, 16);
             }
         }
     }
@@ -228,14 +197,14 @@ void check_pair(uint32_t a, uint32_t b) {
     put_hex(static_cast<uint32_t>(count64), 2);
     put_hex(shifted_left(a64, count64), 16);
     put_hex(shifted_right(a64, count64), 16);
-    put_hex(static_cast<uint64_t>(shifted_right_signed(static_cast<int64_t>(a64), count64)), 16);
+    put_hex(static_cast<uint64_t>(shifted_right(static_cast<int64_t>(a64), count64)), 16);
     end_line();
     put("SHIFTL");
     put_hex(a32, 8);
     put_hex(static_cast<uint32_t>(count), 2);
     put_hex(shifted_left(a32, count), 8);
     put_hex(shifted_right(a32, count), 8);
-    put_hex(static_cast<uint32_t>(shifted_right_signed(sa32, count)), 8);
+    put_hex(static_cast<uint32_t>(shifted_right(sa32, count)), 8);
     end_line();
 }
 

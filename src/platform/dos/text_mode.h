@@ -22,34 +22,31 @@ constexpr bool dos_write_complete(bool carry, uint16_t written, uint16_t request
 template <typename WriteBlock>
 bool write_text_mode(const char* bytes, size_t count, WriteBlock write_block) {
     char converted[text_mode_block];
-    size_t used = 0;
-    while (count != 0) {
-        const auto* line_feed = static_cast<const char*>(__builtin_memchr(bytes, '\n', count));
-        size_t run = line_feed != nullptr ? static_cast<size_t>(line_feed - bytes) : count;
-        size_t room = sizeof converted - used;
-        // A line feed takes its carriage return along. Where the run and
-        // those do not fit, the block takes what does, and goes out.
-        if (run + (line_feed != nullptr ? 2 : 0) > room) {
-            size_t part = run < room ? run : room;
-            __builtin_memcpy(converted + used, bytes, part);
-            bytes += part;
-            count -= part;
-            if (!write_block(converted, static_cast<uint16_t>(used + part))) {
+    char* to = converted;
+    const char* const end = bytes + count;
+    while (bytes != end) {
+        auto room = static_cast<size_t>(converted + sizeof converted - to);
+        if (room < 2) {
+            if (!write_block(converted, static_cast<uint16_t>(to - converted))) {
                 return false;
             }
-            used = 0;
+            to = converted;
             continue;
         }
-        __builtin_memcpy(converted + used, bytes, run);
-        used += run;
+        // A line feed takes its carriage return along: one found among the
+        // first room - 1 bytes leaves room for both.
+        auto left = static_cast<size_t>(end - bytes);
+        size_t take = left < room - 1 ? left : room - 1;
+        const auto* line_feed = static_cast<const char*>(__builtin_memchr(bytes, '\n', take));
+        size_t run = line_feed != nullptr ? static_cast<size_t>(line_feed - bytes) : take;
+        __builtin_memcpy(to, bytes, run);
+        to += run;
         bytes += run;
-        count -= run;
         if (line_feed != nullptr) {
-            converted[used++] = '\r';
-            converted[used++] = '\n';
+            *to++ = '\r';
+            *to++ = '\n';
             ++bytes;
-            --count;
         }
     }
-    return used == 0 || write_block(converted, static_cast<uint16_t>(used));
+    return to == converted || write_block(converted, static_cast<uint16_t>(to - converted));
 }

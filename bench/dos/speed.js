@@ -22,7 +22,7 @@ const MACHINES = [["an 8088 at 4.77 MHz", "8086", 300], ["a 386 at 33 MHz", "386
 // The request, how many runs a batch has on each machine, and the seconds
 // a run may take on each (the 386's allow for the 55 ms tick of a batch).
 const REQUESTS = [["3d6", [10, 40], [0.03, 0.003]], ["1000d1000", [2, 10], [0.55, 0.025]],
-                  ["1d6 1000", [1, 5], [3.8, 0.15]], ["3d6 100", [2, 10], [0.48, 0.02]],
+                  ["1d6 1000", [1, 5], [3.6, 0.15]], ["3d6 100", [2, 10], [0.48, 0.02]],
                   ["the usage screen", [10, 40], [0.035, 0.004]]];
 const TICKS_A_SECOND = 1193180 / 65536;
 

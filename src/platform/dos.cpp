@@ -68,7 +68,8 @@ bool is_directory_separator(char c) {
 // Text mode: each "\n" goes out as a carriage return and line feed.
 bool write_output(const char* bytes, size_t count) {
     return write_text_mode(
-        bytes, count, [](const char* block, uint16_t length) { return write_handle(standard_output, block, length); });
+        bytes, count, [](const char* block, uint16_t length) { return write_handle(standard_output, block, length); },
+        dos_text_mode_fill);
 }
 
 bool output_is_terminal() {

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "platform.h"
+#include "platform/dos/services.h"
 
 namespace {
 
@@ -348,6 +349,34 @@ void check_blocks() {
     }
 }
 
+// DOS text mode's fill, into blocks of every small size: each block shown
+// between bars, CR as R and LF as N.
+constexpr const char* text_mode_texts[] = {"", "a", "\n", "ab\ncd", "\n\n\nx", "abcdefgh\n", "a\nbb\nccc\ndddd\n"};
+
+void check_text_mode() {
+    for (size_t text = 0; text < sizeof text_mode_texts / sizeof text_mode_texts[0]; ++text) {
+        for (size_t room = 2; room < 10; ++room) {
+            const char* from = text_mode_texts[text];
+            size_t count = __builtin_strlen(from);
+            put("TEXTMODE");
+            put_hex(text, 2);
+            put_hex(room, 2);
+            put(" ");
+            char converted[16];
+            for (int blocks = 0; count != 0 && blocks < 40; ++blocks) {
+                size_t written = dos_text_mode_fill(converted, room, &from, &count);
+                line[used++] = '|';
+                for (size_t i = 0; i < written; ++i) {
+                    char c = converted[i];
+                    line[used++] = c == '\r' ? 'R' : c == '\n' ? 'N' : c;
+                }
+            }
+            line[used++] = '|';
+            end_line();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void dos_start() {
@@ -370,6 +399,7 @@ extern "C" [[noreturn]] void dos_start() {
     }
     check_products_at_the_edge();
     check_blocks();
+    check_text_mode();
     put("END");
     end_line();
     end_process(0);

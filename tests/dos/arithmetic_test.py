@@ -20,7 +20,26 @@ SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 
 OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
               "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN",
-              "STATUS"}
+              "STATUS", "TEXTMODE"}
+
+
+TEXT_MODE_TEXTS = [b"", b"a", b"\n", b"ab\ncd", b"\n\n\nx", b"abcdefgh\n", b"a\nbb\nccc\ndddd\n"]
+
+
+def text_mode_blocks(text, room):
+    """DOS text mode's blocks of at most `room` bytes: each line feed as CR
+    LF, never split from it, a block written once fewer than 2 bytes are
+    left or the text is all in."""
+    blocks, block = [], b""
+    for byte in text:
+        piece = b"\r\n" if byte == 10 else bytes([byte])
+        if len(block) + len(piece) > room - (0 if byte == 10 else 1) or room - len(block) < 2:
+            blocks.append(block)
+            block = b""
+        block += piece
+    if block or not blocks:
+        blocks.append(block)
+    return [b for b in blocks if b] if text else []
 
 
 def signed(value, bits):
@@ -107,6 +126,11 @@ def expected(fields):
     if name == "STATUS":  # MSP430's C, Z, N and V after CMP, ADD, SUB, AND and BIT of a to b
         a, b = numbers
         return [name, fields[1], fields[2]] + ["%04X" % status for status in msp430_statuses(a, b)]
+    if name == "TEXTMODE":
+        text, room = numbers
+        shown = "|".join(block.decode().replace("\r", "R").replace("\n", "N")
+                         for block in text_mode_blocks(TEXT_MODE_TEXTS[text], room))
+        return [name, fields[1], fields[2], "|" + shown + "|" if shown else "|"]
     if name == "MEMCHR":  # a byte sought in the first count bytes of the source
         sought, count = numbers
         at = SOURCE[:count].find(bytes([sought]))

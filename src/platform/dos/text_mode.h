@@ -15,38 +15,47 @@ constexpr bool dos_write_complete(bool carry, uint16_t written, uint16_t request
     return !carry && written == requested;
 }
 
-// Writes the bytes, converted, in blocks of at most text_mode_block through
-// `write_block(bytes, count)`, which gives false when the write failed.
-// Each run of bytes up to a line feed is found and copied as a block (on
-// the 8086 a string instruction each), not looked at byte by byte.
-template <typename WriteBlock>
-bool write_text_mode(const char* bytes, size_t count, WriteBlock write_block) {
-    char converted[text_mode_block];
-    char* to = converted;
-    const char* const end = bytes + count;
-    while (bytes != end) {
-        auto room = static_cast<size_t>(converted + sizeof converted - to);
-        if (room < 2) {
-            if (!write_block(converted, static_cast<uint16_t>(to - converted))) {
-                return false;
-            }
-            to = converted;
-            continue;
-        }
+// Fills `to` (room for `room` bytes) with the `count` bytes at `from`,
+// converted, until they are all in or fewer than two bytes of room are
+// left; moves `from` and `count` past what went in, and gives how many
+// bytes it wrote. Each run of bytes up to a line feed is found and copied
+// as a block, not looked at byte by byte; DOS has the same in 8086 string
+// instructions (dos_text_mode_fill).
+inline size_t fill_text_mode(char* to, size_t room, const char** from, size_t* count) {
+    char* const start = to;
+    while (*count != 0 && room >= 2) {
         // A line feed takes its carriage return along: one found among the
         // first room - 1 bytes leaves room for both.
-        auto left = static_cast<size_t>(end - bytes);
-        size_t take = left < room - 1 ? left : room - 1;
-        const auto* line_feed = static_cast<const char*>(__builtin_memchr(bytes, '\n', take));
-        size_t run = line_feed != nullptr ? static_cast<size_t>(line_feed - bytes) : take;
-        __builtin_memcpy(to, bytes, run);
+        size_t take = *count < room - 1 ? *count : room - 1;
+        const auto* line_feed = static_cast<const char*>(__builtin_memchr(*from, '\n', take));
+        size_t run = line_feed != nullptr ? static_cast<size_t>(line_feed - *from) : take;
+        __builtin_memcpy(to, *from, run);
         to += run;
-        bytes += run;
+        *from += run;
+        *count -= run;
+        room -= run;
         if (line_feed != nullptr) {
             *to++ = '\r';
             *to++ = '\n';
-            ++bytes;
+            ++*from;
+            --*count;
+            room -= 2;
         }
     }
-    return to == converted || write_block(converted, static_cast<uint16_t>(to - converted));
+    return static_cast<size_t>(to - start);
+}
+
+// Writes the bytes, converted by `fill`, in blocks of at most
+// text_mode_block through `write_block(bytes, count)`, which gives false
+// when the write failed.
+template <typename WriteBlock, typename Fill = decltype(&fill_text_mode)>
+bool write_text_mode(const char* bytes, size_t count, WriteBlock write_block, Fill fill = fill_text_mode) {
+    char converted[text_mode_block];
+    while (count != 0) {
+        size_t used = fill(converted, sizeof converted, &bytes, &count);
+        if (!write_block(converted, static_cast<uint16_t>(used))) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -109,6 +109,14 @@ FORMS = [
     (["mov.b r14, r14"], ["movb $0, %ch"], ["movb %cl, %cl"]),
     (["add r6, r7"], ["movw dieroll_r6, %ax", "addw %ax, dieroll_r7"], []),
     (["swpb r14"], ["xchgb %ch, %cl"], []),
+    # A conditional jump sure to reach its target is one short jump; one
+    # that may not, or that another section stands in the way of, is a
+    # short jump over a near one.
+    ([".L1:", "cmp r12, r13", "jne .L1"], [".L1:", "cmpw %si, %di", "jnz .L1"], ["jmp .L1"]),
+    (["cmp r12, r13", "jeq .L1", "add r12, r13", ".L1:"], ["jz .L1", "addw %si, %di", ".L1:"], ["jmp .L1"]),
+    ([".L1:"] + ["add r12, r13"] * 22 + ["jne .L1"], ["jz .Ldieroll_skip1", "jmp .L1"], []),
+    ([".L1:", ".section .rodata", ".short 1", ".text", "cmp r12, r13", "jne .L1"],
+     ["jz .Ldieroll_skip1", "jmp .L1"], []),
     # The stack pointer back from a frame pointer, after a variable-length array.
     (["mov r9, r1"], ["movw %bp, %sp"], []),
 ]

@@ -81,68 +81,62 @@ dos_far_strings_end:
 # dos_text_mode_fill(to, room, &from, &count), as fill_text_mode: a line
 # at a time, the line feed found by REPNE SCASB among the first room - 1
 # bytes (so that CR LF fits after the run), the run moved a word at a time.
-# AX is where the bytes come from, BX where they go, DX how many are left
-# and BP how much room.
-dos_text_mode_fill:
-        pushw %bp
-        pushw %cx            # &from
-        pushw %dx            # &count
-        pushw %si            # the block's start
-        movw %di, %bp
-        movw %cx, %bx
-        movw (%bx), %ax
-        movw %dx, %bx
-        movw (%bx), %dx
-        movw %si, %bx
-1:      testw %dx, %dx
-        jz 4f                # all in
-        cmpw $2, %bp
-        jb 4f                # the block is full
-        movw %bp, %cx
-        decw %cx
-        cmpw %dx, %cx
-        jbe 2f
-        movw %dx, %cx        # CX = the bytes to look at
-2:      movw %cx, %si
-        movw %ax, %di
-        pushw %ax
-        movb $10, %al
-        repne scasb          # ZF: a line feed, DI past it
-        popw %ax
-        jne 3f
-        movw %di, %cx        # the run before the line feed
-        subw %ax, %cx
-        decw %cx
-        callw dos_text_mode_run
-        movw $0x0A0D, (%bx)  # CR LF
-        addw $2, %bx
-        incw %ax
-        decw %dx
-        subw $2, %bp
-        jmp 1b
-3:      movw %si, %cx        # no line feed: all it looked at
-        callw dos_text_mode_run
-        jmp 1b
-4:      popw %si
-        movw %bx, %cx
-        subw %si, %cx        # the bytes written
-        popw %bx
-        movw %dx, (%bx)
-        popw %bx
-        movw %ax, (%bx)
-        movw %cx, %si
-        popw %bp
-        retw
-
-dos_text_mode_run:           # CX bytes from AX to BX, both moved past them
+# SI is where the bytes come from, BX where they go, DX how many are left
+# and BP how much room; AL is the line feed sought.
+        .macro dos_text_mode_run     # CX bytes from SI to BX, both moved past them
         subw %cx, %dx
         subw %cx, %bp
-        movw %ax, %si
         movw %bx, %di
         shrw $1, %cx
         rep movsw
         adcw %cx, %cx
         rep movsb
-        movw %si, %ax
         movw %di, %bx
+        .endm
+
+dos_text_mode_fill:
+        pushw %bp
+        pushw %cx            # &from
+        pushw %dx            # &count
+        pushw %si            # the block's start
+        movw %si, %bx
+        movw %di, %bp
+        movw %dx, %di
+        movw (%di), %dx
+        movw %cx, %di
+        movw (%di), %si
+        movb $10, %al
+1:      testw %dx, %dx
+        jz 4f                # all in
+        cmpw $2, %bp
+        jb 4f                # the block is full
+        leaw -1(%bp), %cx
+        cmpw %dx, %cx
+        jbe 2f
+        movw %dx, %cx        # CX = the bytes to look at
+2:      movw %si, %di
+        repne scasb          # ZF: a line feed, and DI is past it
+        movw %di, %cx
+        jne 3f
+        decw %cx
+        subw %si, %cx        # the run before the line feed
+        dos_text_mode_run
+        movw $0x0A0D, (%bx)  # CR LF
+        addw $2, %bx
+        incw %si
+        decw %dx
+        subw $2, %bp
+        jmp 1b
+3:      subw %si, %cx        # no line feed: all it looked at
+        dos_text_mode_run
+        jmp 1b
+4:      popw %ax
+        movw %bx, %cx
+        subw %ax, %cx        # the bytes written
+        popw %bx
+        movw %dx, (%bx)
+        popw %bx
+        movw %si, (%bx)
+        movw %cx, %si
+        popw %bp
         retw

@@ -306,7 +306,9 @@ int32_t roll_once(const roll_layout& layout, const roll_request& request, uint16
         out = roll_faces(
             out, request.dice, [by](uint32_t value) { return remainder_of(value, by) + 1; }, sum);
     }
-    int32_t result = apply_operator(sum, request.operator_char, request.modifier);
+    // Most requests have no operator: no call for them.
+    int32_t result =
+        request.operator_char == no_operator ? sum : apply_operator(sum, request.operator_char, request.modifier);
 
     // The whole prefix's room at once: a fixed-size copy is a few moves;
     // what lies past its length is written over next.

@@ -23,7 +23,10 @@ dos_entry:
         movw $dos_bss_start, %di
         movw $dos_bss_end, %cx
         subw %di, %cx
-        xorb %al, %al
+        xorw %ax, %ax
+        shrw $1, %cx         # a word at a time, the odd byte's in CF
+        rep stosw
+        adcw %cx, %cx
         rep stosb
         # A constructor keeps BP and the memory homes, as any function
         # does, and may change AX, BX, CX, DX, SI and DI: the place in the

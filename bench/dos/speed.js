@@ -20,10 +20,11 @@ const { runDosboxX, finish, runTest } = require("../../tests/dos/dosbox_x.js");
 const END_MARK = "END-OF-RUN";
 const MACHINES = [["an 8088 at 4.77 MHz", "8086", 300], ["a 386 at 33 MHz", "386", 7000]];
 // The request, how many runs a batch has on each machine, and the seconds
-// a run may take on each (the 386's allow for the 55 ms tick of a batch).
-const REQUESTS = [["3d6", [10, 40], [0.03, 0.003]], ["1000d1000", [2, 10], [0.55, 0.025]],
-                  ["1d6 1000", [1, 5], [3.6, 0.15]], ["3d6 100", [2, 10], [0.48, 0.02]],
-                  ["the usage screen", [10, 40], [0.035, 0.004]]];
+// a run may take on each: today's with a margin, and room for the 55 ms
+// tick of a batch, which a figure may read one tick high or low.
+const REQUESTS = [["3d6", [40, 80], [0.026, 0.003]], ["1000d1000", [2, 10], [0.5, 0.03]],
+                  ["1d6 1000", [1, 5], [2.9, 0.12]], ["3d6 100", [4, 10], [0.42, 0.025]],
+                  ["the usage screen", [40, 80], [0.03, 0.003]]];
 const TICKS_A_SECOND = 1193180 / 65536;
 
 function batch(args, runs) {

@@ -28,18 +28,16 @@ TEXT_MODE_TEXTS = [b"", b"a", b"\n", b"ab\ncd", b"\n\n\nx", b"abcdefgh\n", b"a\n
 
 def text_mode_blocks(text, room):
     """DOS text mode's blocks of at most `room` bytes: each line feed as CR
-    LF, never split from it, a block written once fewer than 2 bytes are
-    left or the text is all in."""
+    LF, never split; any other byte goes in only while it leaves a byte
+    free (that one could not take a CR LF)."""
     blocks, block = [], b""
     for byte in text:
         piece = b"\r\n" if byte == 10 else bytes([byte])
-        if len(block) + len(piece) > room - (0 if byte == 10 else 1) or room - len(block) < 2:
+        if len(block) + len(piece) > (room if byte == 10 else room - 1):
             blocks.append(block)
             block = b""
         block += piece
-    if block or not blocks:
-        blocks.append(block)
-    return [b for b in blocks if b] if text else []
+    return blocks + [block] if block else blocks
 
 
 def signed(value, bits):

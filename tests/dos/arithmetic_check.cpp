@@ -103,6 +103,19 @@ template <typename T>
     return static_cast<uint64_t>(product);
 }
 
+// A product and whether it overflowed (00 or 01), the factors first.
+template <typename T>
+void put_checked_product(const char* name, T a, T b, int digits) {
+    int overflowed = 0;
+    const uint64_t product = checked_product(a, b, &overflowed);
+    put(name);
+    put_hex(static_cast<uint64_t>(a), digits);
+    put_hex(static_cast<uint64_t>(b), digits);
+    put_hex(static_cast<uint64_t>(overflowed), 2);
+    put_hex(product, digits);
+    end_line();
+}
+
 // A quotient and a remainder, each through the helper, the operands first;
 // a signed value's low digits are its two's complement.
 template <typename T>
@@ -176,22 +189,9 @@ void check_pair(uint32_t a, uint32_t b) {
             }
         }
     }
-    int overflowed = 0;
-    put("MULO");
-    put_hex(a32, 8);
-    put_hex(b32, 8);
-    const uint64_t checked = checked_product(sa32, sb32, &overflowed);
-    put_hex(static_cast<uint64_t>(overflowed), 2);
-    put_hex(checked, 8);
-    end_line();
-    put("MULOLL");
-    put_hex(a64, 16);
-    put_hex(b64 >> (count & 7) * 8, 16);  // short factors too, where the product fits
-    const uint64_t checked64 =
-        checked_product(static_cast<int64_t>(a64), static_cast<int64_t>(b64 >> (count & 7) * 8), &overflowed);
-    put_hex(static_cast<uint64_t>(overflowed), 2);
-    put_hex(checked64, 16);
-    end_line();
+    put_checked_product("MULO", sa32, sb32, 8);
+    // Short factors too, where the product fits.
+    put_checked_product("MULOLL", static_cast<int64_t>(a64), static_cast<int64_t>(b64 >> (count & 7) * 8), 16);
     const int count64 = static_cast<int>(operand_b & 63u);
     put("SHIFTLL");
     put_hex(a64, 16);
@@ -258,24 +258,8 @@ void check_products_at_the_edge() {
                                     {1, INT64_MIN},
                                     {-1, INT64_MAX}};
     for (const auto& pair : pairs) {
-        int overflowed = 0;
-        operand_a = static_cast<uint32_t>(pair[0]);
-        operand_b = static_cast<uint32_t>(pair[1]);
-        put("MULO");
-        put_hex(operand_a, 8);
-        put_hex(operand_b, 8);
-        const uint64_t checked =
-            checked_product(static_cast<int32_t>(operand_a), static_cast<int32_t>(operand_b), &overflowed);
-        put_hex(static_cast<uint64_t>(overflowed), 2);
-        put_hex(checked, 8);
-        end_line();
-        put("MULOLL");
-        put_hex(static_cast<uint64_t>(pair[0]), 16);
-        put_hex(static_cast<uint64_t>(pair[1]), 16);
-        const uint64_t checked64 = checked_product(pair[0], pair[1], &overflowed);
-        put_hex(static_cast<uint64_t>(overflowed), 2);
-        put_hex(checked64, 16);
-        end_line();
+        put_checked_product("MULO", static_cast<int32_t>(pair[0]), static_cast<int32_t>(pair[1]), 8);
+        put_checked_product("MULOLL", pair[0], pair[1], 16);
     }
 }
 

@@ -14,7 +14,7 @@
 const fs = require("fs");
 const path = require("path");
 const { spawnSync } = require("child_process");
-const { runDosboxX, finish, runTest } = require("./dosbox_x.js");
+const { runDosboxX, configOf8086, finish, runTest } = require("./dosbox_x.js");
 
 const END_MARK = "END-OF-CORPUS";
 const MARK = "=== ";
@@ -57,7 +57,7 @@ async function main() {
   const autoexec = ["@ECHO OFF"];
   for (const [name] of programs) autoexec.push(`ECHO ${MARK}${name}`, name);
   autoexec.push(`ECHO ${END_MARK}`);
-  const conf = `[cpu]\ncputype=8086\ncore=normal\ncycles=20000\n[dos]\nver=5.0\n[autoexec]\nmount c .\nc:\n${autoexec.join("\n")}\n`;
+  const conf = configOf8086(autoexec);
   const files = programs.map(([name]) => ({ path: `${name}.COM`, contents: fs.readFileSync(path.join(buildFolder, `${name}.COM`)) }));
   const { finished, console } = runDosboxX(emulators, files, conf, END_MARK, 240000);
   if (!finished) failures.push("DOSBox-X did not reach the end of the corpus: a program hung or the emulator failed");

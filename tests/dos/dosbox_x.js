@@ -84,6 +84,12 @@ if (require.main === module) {
   });
 }
 
+// The configuration for programs run on an 8086 at fixed cycles, at DOS 5,
+// from C:, the autoexec's lines after those.
+function configOf8086(autoexec) {
+  return `[cpu]\ncputype=8086\ncore=normal\ncycles=20000\n[dos]\nver=5.0\n[autoexec]\nmount c .\nc:\n${autoexec.join("\n")}\n`;
+}
+
 // Ends a test's process with its failures, or 0 when there are none.
 function finish(failures) {
   if (failures.length) {
@@ -101,4 +107,4 @@ function runTest(main) {
   });
 }
 
-module.exports = { runDosboxX, finish, runTest };
+module.exports = { runDosboxX, configOf8086, finish, runTest };

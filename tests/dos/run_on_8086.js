@@ -6,7 +6,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { runDosboxX, runTest } = require("./dosbox_x.js");
+const { runDosboxX, configOf8086, runTest } = require("./dosbox_x.js");
 
 const START_MARK = "RUN-ON-8086-START";
 const END_MARK = "RUN-ON-8086-END";
@@ -14,8 +14,7 @@ const END_MARK = "RUN-ON-8086-END";
 async function main() {
   const [emulators, program] = process.argv.slice(2);
   const name = path.basename(program);
-  const conf = `[cpu]\ncputype=8086\ncore=normal\ncycles=20000\n[dos]\nver=5.0\n[autoexec]\nmount c .\nc:\n` +
-               `@ECHO OFF\nECHO ${START_MARK}\n${name.replace(/\.COM$/i, "")}\nECHO ${END_MARK}\n`;
+  const conf = configOf8086(["@ECHO OFF", `ECHO ${START_MARK}`, name.replace(/\.COM$/i, ""), `ECHO ${END_MARK}`]);
   const { finished, console } = runDosboxX(emulators, [{ path: name, contents: fs.readFileSync(program) }], conf,
                                            END_MARK, 600000);
   const start = console.indexOf(`${START_MARK}\r\n`);

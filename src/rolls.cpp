@@ -11,16 +11,19 @@ namespace {
 // ---- face texts ----
 
 constexpr int largest_face = largest_number;
-// Each face's text is at most six digits and its space, in seven bytes;
-// faces are summed and tabled as 16-bit values.
-static_assert(largest_face <= 65535 && largest_face <= 999999, "a face fits its text and its table entry");
+// Each face's text is at most four digits and its space; faces are summed
+// and tabled as 16-bit values.
+constexpr size_t most_face_digits = 4;
+static_assert(largest_face <= 9999, "a face fits its text and its table entry");
+// A line's faces are summed in 16 bits and the line's sum added to the
+// roll's once: on a 16-bit processor a 32-bit add is several instructions.
+static_assert(faces_per_line * largest_face <= 0xFFFF, "a line's faces sum in 16 bits");
 // The largest product, the largest sum (every face the largest) times the
 // largest modifier, fits a result's 32 bits.
 static_assert(int64_t{largest_number} * largest_number * largest_number <= INT32_MAX, "every result fits 32 bits");
 
-// "%d " for every face, worked out by the compiler. Eight bytes an entry so
-// that a face is copied with one fixed-size move; only `length` of them
-// count.
+// "%d " for every face, worked out by the compiler. Eight bytes an entry,
+// so that an entry is found by a shift; only `length` of them count.
 struct face_text {
     char bytes[7];
     unsigned char length;
@@ -29,7 +32,7 @@ struct face_text {
 constexpr fixed_array<face_text, largest_face + 1> make_face_texts() {
     fixed_array<face_text, largest_face + 1> texts{};
     for (int face = 1; face <= largest_face; ++face) {
-        char digits[4] = {};
+        char digits[most_face_digits] = {};
         int count = 0;
         for (int rest = face; rest != 0; rest /= 10) {
             digits[count++] = static_cast<char>('0' + rest % 10);
@@ -45,7 +48,7 @@ constexpr fixed_array<face_text, largest_face + 1> make_face_texts() {
 }
 
 constexpr fixed_array<face_text, largest_face + 1> face_texts = make_face_texts();
-static_assert(sizeof(face_text) == 8, "a face text is copied as eight bytes");
+static_assert(sizeof(face_text) == 8, "a face text is found by a shift");
 
 // ---- remainder without a division ----
 
@@ -87,25 +90,30 @@ constexpr char rolling_text[] = "\nRolling: ";
 constexpr char next_face_line[] = "\n\r         ";
 constexpr char result_text[] = " result ";
 
-// What stays the same from one roll of a run to the next, worked out once
-// rather than at every roll: the result line's text up to its roll number,
-// the divider for the sides, and the face table where the run uses one.
+// What a run works out once rather than at every roll: the result line's
+// text up to its result, the divider for the sides, and the face table
+// where the run uses one.
 struct roll_layout {
-    // "\n", the expression, " result ": no expression is longer than
-    // longest_expression, so the prefix always goes into the same
-    // reservation as the rest of its line.
-    char result_prefix[32];
-    size_t result_prefix_length;
+    // "\n", the expression, " result ", then the roll number as "%2d: ",
+    // which is counted on in its own digits from roll to roll: no
+    // expression is longer than longest_expression, so the line always goes
+    // into the same reservation as the rest of its roll.
+    char result_line[40];
+    size_t number_start;  // where the roll number's text begins
+    size_t result_line_length;
     divider by;
     const uint16_t* face_of_value;  // nullptr: no table
 };
-static_assert(1 + longest_expression + sizeof result_text - 1 <= sizeof roll_layout::result_prefix,
-              "the result line's prefix fits its layout");
+// The roll number's "%2d: " is at most five digits (rolls are counted in 16
+// bits) and three more bytes.
+constexpr size_t roll_number_room = 5 + 3;
+static_assert(1 + longest_expression + sizeof result_text - 1 + roll_number_room <= sizeof roll_layout::result_line,
+              "the result line's text fits its layout");
 
 constexpr size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
-// The result line's prefix (copied whole), the roll number and ": ", the
-// result (sign and ten digits) and "\n\r".
-constexpr size_t result_line_room = sizeof roll_layout::result_prefix + 6 + 2 + 11 + 2;
+// The result line's text up to its result, the result (sign and ten
+// digits) and "\n\r".
+constexpr size_t result_line_room = sizeof roll_layout::result_line + 11 + 2;
 // Up to ten dice: the whole roll in one reservation.
 constexpr size_t roll_room = (sizeof rolling_text - 1) + face_line_room + result_line_room;
 
@@ -143,17 +151,22 @@ char* print_high(char* out, unsigned below_100) {
     return print_pair(out, below_100);
 }
 
-// "%u" of a value of 16 bits: every roll number, and most results.
-char* print_small(char* out, uint16_t value) {
-    unsigned magnitude = value;
-    if (magnitude < 100) {
-        return print_high(out, magnitude);
-    }
+// "%u" of a value from 100 to 65535.
+char* print_hundreds(char* out, unsigned magnitude) {
     if (magnitude < 10000) {
         return print_pair(print_high(out, magnitude / 100), magnitude % 100);
     }
     unsigned low = magnitude % 10000;
     return print_pair(print_pair(print_high(out, magnitude / 10000), low / 100), low % 100);
+}
+
+// "%u" of a value of 16 bits: every roll number, and most results. Below
+// 100, the most common, it is written where it is called.
+inline char* print_small(char* out, uint16_t value) {
+    if (value < 100) {
+        return print_high(out, value);
+    }
+    return print_hundreds(out, value);
 }
 
 // "%ld" of a value; 32 bits hold every result, and on a 16-bit processor
@@ -199,34 +212,42 @@ constexpr fixed_array<random_jump, faces_per_line + 1> face_jumps = make_face_ju
 // One face from its own state: `face_of` turns the state's random value
 // into a face, which is added to `sum` and written.
 template <typename FaceOf>
-inline char* write_face(char* out, uint32_t state, FaceOf face_of, uint32_t& sum) {
-    uint32_t face = face_of(static_cast<uint32_t>(random_value(state)));
-    sum += face;
-    const face_text& text = face_texts[static_cast<size_t>(face)];
-    copy_bytes(out, &text, sizeof text);
+inline char* write_face(char* out, uint32_t state, FaceOf face_of, uint16_t& sum) {
+    auto face = static_cast<uint16_t>(face_of(static_cast<uint32_t>(random_value(state))));
+    sum = static_cast<uint16_t>(sum + face);
+    // A few fixed moves: the text's first four bytes, where every text but
+    // that of a four-digit face ends, and a space after them, where that
+    // one ends. What lies past the text's length is written over next.
+    const face_text& text = face_texts[face];
+    copy_bytes(out, &text, most_face_digits);
+    out[most_face_digits] = ' ';
     return out + text.length;
 }
 
-// The faces of a line give the same faces as stepping next_random once a
-// die, but each face's state comes straight from the line's first by a jump
-// ahead, so that the faces of a line do not wait for each other: stepping
-// one state after another would make every face wait for the multiply of
-// the one before it. A full line's count is a constant, so that its jumps
-// are constants in a loop the compiler can unroll.
+// The `count` faces of a line, from the line's first state, which is moved
+// on past them. They give the same faces as stepping next_random once a
+// die. Where a wide multiply is cheap, each face's state comes straight
+// from the line's first by a jump ahead, so that the faces of a line do not
+// wait for each other: stepping one state after another would make every
+// face wait for the multiply of the one before it. Where a multiply is a
+// library call, nothing runs side by side and a step saves loading each
+// jump. A full line's count is a constant, so that its jumps are constants
+// in a loop the compiler can unroll.
 template <typename FaceOf>
-inline char* write_full_line(char* out, uint32_t first, FaceOf face_of, uint32_t& sum) {
-    for (size_t k = 1; k <= faces_per_line; ++k) {
-        out = write_face(out, jump_random(first, face_jumps[k]), face_of, sum);
+inline char* write_line(char* out, uint32_t& state, int count, FaceOf face_of, uint32_t& sum) {
+    uint16_t line_sum = 0;
+    if constexpr (build_has_wide_multiply) {
+        for (int k = 1; k <= count; ++k) {
+            out = write_face(out, jump_random(state, face_jumps[static_cast<size_t>(k)]), face_of, line_sum);
+        }
+        state = jump_random(state, face_jumps[static_cast<size_t>(count)]);
+    } else {
+        for (int k = 1; k <= count; ++k) {
+            step_random(state);
+            out = write_face(out, state, face_of, line_sum);
+        }
     }
-    return out;
-}
-
-// The last line of a roll, of fewer than ten faces.
-template <typename FaceOf>
-inline char* write_short_line(char* out, uint32_t first, int count, FaceOf face_of, uint32_t& sum) {
-    for (int k = 1; k <= count; ++k) {
-        out = write_face(out, jump_random(first, face_jumps[static_cast<size_t>(k)]), face_of, sum);
-    }
+    sum += line_sum;
     return out;
 }
 
@@ -241,11 +262,9 @@ char* roll_faces(char* out, int dice, FaceOf face_of, int32_t& sum) {
     uint32_t faces_sum = 0;
     for (int left = dice;; left -= faces_per_line) {
         if (left >= faces_per_line) {
-            out = write_full_line(out, state, face_of, faces_sum);
-            state = jump_random(state, face_jumps[faces_per_line]);
+            out = write_line(out, state, faces_per_line, face_of, faces_sum);
         } else {
-            out = write_short_line(out, state, left, face_of, faces_sum);
-            state = jump_random(state, face_jumps[static_cast<size_t>(left)]);
+            out = write_line(out, state, left, face_of, faces_sum);
         }
         if (left <= faces_per_line) {
             break;
@@ -277,6 +296,29 @@ const uint16_t* lay_out_face_table(const roll_request& request, face_lookup look
     return face_table;
 }
 
+// Writes the roll number's "%2d: " in the result line.
+void write_roll_number(roll_layout& layout, uint16_t roll_number) {
+    char* out = layout.result_line + layout.number_start;
+    if (roll_number < 10) {
+        *out++ = ' ';
+    }
+    out = print_small(out, roll_number);
+    *out++ = ':';
+    *out++ = ' ';
+    layout.result_line_length = static_cast<size_t>(out - layout.result_line);
+}
+
+// The next roll's number: most often only its last digit steps, and a
+// number that ends in 9 is written afresh.
+void step_roll_number(roll_layout& layout, uint16_t next_number) {
+    char& last_digit = layout.result_line[layout.result_line_length - 3];
+    if (last_digit != '9') {
+        ++last_digit;
+        return;
+    }
+    write_roll_number(layout, next_number);
+}
+
 void lay_out_rolls(roll_layout& layout, const roll_request& request, const char* expression, face_lookup lookup) {
     // With no dice the sides are never divided by, and may be 0.
     layout.by = make_divider(request.dice > 0 ? request.sides : 1);
@@ -285,19 +327,20 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
     while (length < longest_expression && expression[length] != '\0') {
         ++length;
     }
-    char* out = layout.result_prefix;
+    char* out = layout.result_line;
     *out++ = '\n';
     copy_bytes(out, expression, length);
     out = copy_text(out + length, result_text);
-    layout.result_prefix_length = static_cast<size_t>(out - layout.result_prefix);
+    layout.number_start = static_cast<size_t>(out - layout.result_line);
+    write_roll_number(layout, 1);
 }
 
 // One roll: its faces and its result line, then its lines counted for the
 // pause.
-int32_t roll_once(const roll_layout& layout, const roll_request& request, uint16_t roll_number) {
+int32_t roll_once(const roll_layout& layout, const roll_request& request) {
     char* out = copy_text(reserve_output<roll_room>(), rolling_text);
     int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
-    if (request.dice > 0 && layout.face_of_value != nullptr) {
+    if (build_has_face_table && request.dice > 0 && layout.face_of_value != nullptr) {
         const uint16_t* face_of_value = layout.face_of_value;
         out = roll_faces(
             out, request.dice, [face_of_value](uint32_t value) { return face_of_value[value]; }, sum);
@@ -310,16 +353,8 @@ int32_t roll_once(const roll_layout& layout, const roll_request& request, uint16
     int32_t result =
         request.operator_char == no_operator ? sum : apply_operator(sum, request.operator_char, request.modifier);
 
-    // The whole prefix's room at once: a fixed-size copy is a few moves;
-    // what lies past its length is written over next.
-    copy_bytes(out, layout.result_prefix, sizeof layout.result_prefix);
-    out += layout.result_prefix_length;
-    if (roll_number < 10) {
-        *out++ = ' ';  // "%2d"
-    }
-    out = print_small(out, roll_number);
-    *out++ = ':';
-    *out++ = ' ';
+    copy_bytes(out, layout.result_line, layout.result_line_length);
+    out += layout.result_line_length;
     out = print_decimal(out, result);
     *out++ = '\n';  // "\n\r", as after a faces line
     *out++ = '\r';
@@ -361,7 +396,8 @@ int32_t roll_all(const roll_request& request, const char* expression, face_looku
     // where a 32-bit count would take several instructions a step.
     const auto rolls = static_cast<uint16_t>(request.rolls > 0 ? request.rolls : 0);
     for (uint16_t roll_number = 1; roll_number <= rolls; ++roll_number) {
-        result = roll_once(layout, request, roll_number);
+        result = roll_once(layout, request);
+        step_roll_number(layout, static_cast<uint16_t>(roll_number + 1));
     }
     return result;
 }

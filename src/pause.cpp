@@ -6,6 +6,9 @@
 namespace {
 
 int16_t line_count = 0;
+// line_count's remainder by 20, from 0 to 19, kept beside it so that no roll
+// divides to find it.
+uint16_t lines_past_pause = 0;
 bool keyboard_input = false;
 bool input_ended = false;  // input ran out (or hung up): no later pause can read
 
@@ -52,6 +55,7 @@ void pause_for_key() {
 
 void start_pauses() {
     line_count = 0;
+    lines_past_pause = 0;
     keyboard_input = input_is_terminal();
     input_ended = false;
 }
@@ -60,10 +64,20 @@ void count_lines_and_pause(int dice) {
     // The count is 16 bits and wraps (32767 + 2 is -32767), and only an
     // exact multiple of 20 pauses: past the wrap the pauses fall on other
     // rolls. The program has always counted so; it is kept byte for byte.
-    line_count = static_cast<int16_t>(line_count + counted_lines(dice));
+    // A wrap takes 65536 off the count, which is 16 short of a multiple of
+    // 20: it puts 4 on the remainder.
+    int lines = counted_lines(dice);
+    bool wraps = line_count > INT16_MAX - lines;
+    line_count = static_cast<int16_t>(line_count + lines);
+    unsigned past = lines_past_pause + static_cast<unsigned>(lines) + (wraps ? 4u : 0u);
+    // Most rolls add a few lines: only the roll that passes 20 divides.
+    if (__builtin_expect(past >= 20, 0)) {
+        past %= 20;
+    }
+    lines_past_pause = static_cast<uint16_t>(past);
     // A keyboard is there even when the input comes from a file or NUL,
     // and Ctrl-C at it must still end a long run.
-    if (line_count % 20 == 0) {
+    if (lines_past_pause == 0) {
         pause_for_key();
     } else if (break_waiting()) {
         end_at_break();

@@ -90,11 +90,10 @@ key_wait wait_for_key() {
     return read_input_byte() ? key_wait::key : key_wait::input_ended;
 }
 
-// The BIOS keyboard buffer's next key and its end, as offsets in the BIOS
-// data segment: equal when no key waits.
+// The BIOS keyboard buffer's next key and its end, offsets in the BIOS data
+// segment, side by side at 40h:1Ah: equal when no key waits.
 constexpr uint16_t bios_data_segment = 0x40;
-constexpr uint16_t keyboard_buffer_head = 0x1A;
-constexpr uint16_t keyboard_buffer_tail = 0x1C;
+constexpr uint16_t keyboard_buffer_ends = 0x1A;
 
 // MS-DOS checks for Ctrl-C as it writes to the console and breaks there;
 // DOSBox's DOS does not, and a long run would scroll on with no way to
@@ -103,8 +102,8 @@ constexpr uint16_t keyboard_buffer_tail = 0x1C;
 // asks, so the buffer's ends are looked at first: most of the time no key
 // waits, and no interrupt is needed to say so.
 bool break_waiting() {
-    if (dos_far_word(bios_data_segment, keyboard_buffer_head) ==
-        dos_far_word(bios_data_segment, keyboard_buffer_tail)) {
+    uint32_t ends = dos_far_words(bios_data_segment, keyboard_buffer_ends);
+    if (static_cast<uint16_t>(ends) == static_cast<uint16_t>(ends >> 16)) {
         return false;
     }
     dos_registers keyboard;

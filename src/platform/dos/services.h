@@ -21,10 +21,11 @@ extern "C" {
 void dos_interrupt_21(dos_registers* registers);
 // Interrupt 16h, the BIOS keyboard.
 void dos_interrupt_16(dos_registers* registers);
-// A byte or a word outside the program's own segment: the environment,
-// the screen, the BIOS's data.
+// A byte, or two words, outside the program's own segment: the
+// environment, the screen, the BIOS's data. The words come as one value,
+// the first word in its low half.
 uint8_t dos_far_byte(uint16_t segment, uint16_t offset);
-uint16_t dos_far_word(uint16_t segment, uint16_t offset);
+uint32_t dos_far_words(uint16_t segment, uint16_t offset);
 // Where the strings of the environment block at segment:0 end (as
 // strings_end_in gives it), searched within `limit` bytes; `limit` where
 // they do not end there.

@@ -4,7 +4,7 @@
 # holds r9, a register every function keeps for its caller.
         .code16
         .section .text.dieroll_services, "ax", @progbits
-        .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte, dos_far_word, dos_far_strings_end
+        .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte, dos_far_words, dos_far_strings_end
         .globl dos_text_mode_fill
 
 # dos_interrupt_NN(dos_registers*): AX, BX, CX and DX from the record, the
@@ -47,11 +47,13 @@ dos_far_byte:
         movw %ax, %si
         retw
 
-# dos_far_word(segment, offset) = the word at segment:offset.
-dos_far_word:
+# dos_far_words(segment, offset) = the two words at segment:offset, the
+# first in the low half (SI) and the second in the high (DI).
+dos_far_words:
         pushw %es
         movw %si, %es
         movw %es:(%di), %si
+        movw %es:2(%di), %di
         popw %es
         retw
 
@@ -80,10 +82,11 @@ dos_far_strings_end:
 
 # dos_text_mode_fill(to, room, &from, &count), as fill_text_mode: a line
 # at a time, the line feed found by REPNE SCASB among the first room - 1
-# bytes (so that CR LF fits after the run), the run moved a word at a time.
-# SI is where the bytes come from, BX where they go, DX how many are left
-# and BP how much room; AL is the line feed sought.
-        .macro dos_text_mode_run     # CX bytes from SI to BX, both moved past them
+# bytes (so that CR LF fits after the run), the run and its line feed moved
+# a word at a time, and the line feed then made CR LF where it landed. SI
+# is where the bytes come from, BX where they go, DX how many are left and
+# BP the room less one; AL is the line feed sought.
+        .macro dos_text_mode_run     # CX bytes from SI to BX, counted off
         subw %cx, %dx
         subw %cx, %bp
         movw %bx, %di
@@ -91,7 +94,6 @@ dos_far_strings_end:
         rep movsw
         adcw %cx, %cx
         rep movsb
-        movw %di, %bx
         .endm
 
 dos_text_mode_fill:
@@ -100,35 +102,33 @@ dos_text_mode_fill:
         pushw %dx            # &count
         pushw %si            # the block's start
         movw %si, %bx
-        movw %di, %bp
+        leaw -1(%di), %bp
         movw %dx, %di
         movw (%di), %dx
         movw %cx, %di
         movw (%di), %si
         movb $10, %al
-1:      testw %dx, %dx
-        jz 4f                # all in
-        cmpw $2, %bp
-        jb 4f                # the block is full
-        leaw -1(%bp), %cx
-        cmpw %dx, %cx
+1:      testw %bp, %bp
+        jle 4f               # room for a byte at most: the block is full
+        movw %dx, %cx
+        cmpw %bp, %cx
         jbe 2f
-        movw %dx, %cx        # CX = the bytes to look at
-2:      movw %si, %di
+        movw %bp, %cx        # CX = the bytes to look at
+2:      jcxz 4f              # all in
+        movw %si, %di
         repne scasb          # ZF: a line feed, and DI is past it
         movw %di, %cx
         jne 3f
-        decw %cx
-        subw %si, %cx        # the run before the line feed
+        subw %si, %cx        # the run and its line feed
+        decw %bp             # and the CR it takes along
         dos_text_mode_run
-        movw $0x0A0D, (%bx)  # CR LF
-        addw $2, %bx
-        incw %si
-        decw %dx
-        subw $2, %bp
+        movw $0x0A0D, -1(%di)
+        incw %di
+        movw %di, %bx
         jmp 1b
 3:      subw %si, %cx        # no line feed: all it looked at
         dos_text_mode_run
+        movw %di, %bx
         jmp 1b
 4:      popw %ax
         movw %bx, %cx

@@ -107,6 +107,9 @@ FORMS = [
     (["add r6, r12"], ["addw dieroll_r6, %si"], []),
     (["mov.b 3(r13), r15"], ["movb 3(%di), %dl", "movb $0, %dh"], []),
     (["mov.b r14, r14"], ["movb $0, %ch"], ["movb %cl, %cl"]),
+    # MOV.B of a number to a register is a word move of its low byte.
+    (["mov.b #-1, r12"], ["movw $((-1) & 0xFF), %si"], ["movb $0, %ah"]),
+    (["mov.b #10, r6"], ["movw $((10) & 0xFF), dieroll_r6"], ["movb $10, %al"]),
     (["add r6, r7"], ["movw dieroll_r6, %ax", "addw %ax, dieroll_r7"], []),
     (["swpb r14"], ["xchgb %ch, %cl"], []),
     # A conditional jump sure to reach its target is one short jump; one

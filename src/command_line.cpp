@@ -45,11 +45,11 @@ void print_banner(const program_name& name) {
 
 program_name find_program_name(const char* start_path) {
     const text_view path = start_path;
-    size_t name_start = 0;
-    for (size_t i = 0; i < path.length; ++i) {
-        if (is_directory_separator(path.start[i])) {
-            name_start = i + 1;
-        }
+    // The name begins after the last separator, sought from the end: a
+    // path has most of its bytes before its name.
+    size_t name_start = path.length;
+    while (name_start != 0 && !is_directory_separator(path.start[name_start - 1])) {
+        --name_start;
     }
     const text_view full_name(path.start + name_start, path.length - name_start);
     // A leading dot belongs to the name (".dieroll"), not to an extension.

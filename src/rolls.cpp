@@ -15,8 +15,9 @@ constexpr int largest_face = largest_number;
 // and tabled as 16-bit values.
 constexpr size_t most_face_digits = 4;
 static_assert(largest_face <= 9999, "a face fits its text and its table entry");
-// A line's faces are summed in 16 bits and the line's sum added to the
-// roll's once: on a 16-bit processor a 32-bit add is several instructions.
+// A line's faces are summed in an unsigned, 16 bits at least, and the
+// line's sum added to the roll's once: on a 16-bit processor a 32-bit add
+// is several instructions.
 static_assert(faces_per_line * largest_face <= 0xFFFF, "a line's faces sum in 16 bits");
 // The largest product, the largest sum (every face the largest) times the
 // largest modifier, fits a result's 32 bits.
@@ -212,15 +213,22 @@ constexpr fixed_array<random_jump, faces_per_line + 1> face_jumps = make_face_ju
 // One face from its own state: `face_of` turns the state's random value
 // into a face, which is added to `sum` and written.
 template <typename FaceOf>
-inline char* write_face(char* out, uint32_t state, FaceOf face_of, uint16_t& sum) {
-    auto face = static_cast<uint16_t>(face_of(static_cast<uint32_t>(random_value(state))));
-    sum = static_cast<uint16_t>(sum + face);
-    // A few fixed moves: the text's first four bytes, where every text but
-    // that of a four-digit face ends, and a space after them, where that
-    // one ends. What lies past the text's length is written over next.
+inline char* write_face(char* out, uint32_t state, FaceOf face_of, unsigned& sum) {
+    auto face = static_cast<unsigned>(face_of(static_cast<uint32_t>(random_value(state))));
+    sum += face;
+    // A fixed-size copy, a few moves; what lies past the text's length is
+    // written over next. A 32- or 64-bit processor copies the whole entry
+    // in one or two. A 16-bit one moves a byte at a time where the place
+    // may be odd: it copies the text's first four bytes, where every text
+    // but that of a four-digit face ends, and a space after them, where
+    // that one ends.
     const face_text& text = face_texts[face];
-    copy_bytes(out, &text, most_face_digits);
-    out[most_face_digits] = ' ';
+    if constexpr (sizeof(int) >= 4) {
+        copy_bytes(out, &text, sizeof text);
+    } else {
+        copy_bytes(out, &text, most_face_digits);
+        out[most_face_digits] = ' ';
+    }
     return out + text.length;
 }
 
@@ -235,7 +243,7 @@ inline char* write_face(char* out, uint32_t state, FaceOf face_of, uint16_t& sum
 // in a loop the compiler can unroll.
 template <typename FaceOf>
 inline char* write_line(char* out, uint32_t& state, int count, FaceOf face_of, uint32_t& sum) {
-    uint16_t line_sum = 0;
+    unsigned line_sum = 0;
     if constexpr (build_has_wide_multiply) {
         for (int k = 1; k <= count; ++k) {
             out = write_face(out, jump_random(state, face_jumps[static_cast<size_t>(k)]), face_of, line_sum);

@@ -6,7 +6,7 @@
 // after a batch of runs with their output to NUL. The figure is a run's
 // share of the batch: the program loaded and run whole, as a user runs it.
 // Emulated time at fixed cycles does not move with the host's load, so each
-// figure has a budget, today's with a margin, and a figure over it fails:
+// figure has a budget, and a figure over it fails:
 // a change that makes the program slower on a PC (a slower path for each
 // face's remainder doubles 1000d1000 on the 8088) cannot pass unseen.
 // --quick runs each batch once, for a smoke run, and checks no budget.
@@ -20,10 +20,12 @@ const { runDosboxX, finish, runTest } = require("../../tests/dos/dosbox_x.js");
 const END_MARK = "END-OF-RUN";
 const MACHINES = [["an 8088 at 4.77 MHz", "8086", 300], ["a 386 at 33 MHz", "386", 7000]];
 // The request, how many runs a batch has on each machine, and the seconds
-// a run may take on each: today's with a margin, and room for the 55 ms
-// tick of a batch, which a figure may read one tick high or low.
-const REQUESTS = [["3d6", [40, 80], [0.026, 0.003]], ["1000d1000", [2, 10], [0.5, 0.03]],
-                  ["1d6 1000", [1, 5], [2.9, 0.12]], ["3d6 100", [4, 10], [0.42, 0.025]],
+// a run may take on each. On the 8088 that is the goal each request was
+// brought within, or less; on the 386, today's with a margin. A batch lasts
+// at least a few 55 ms ticks, so that reading a tick high or low moves a
+// figure by a few per cent at most.
+const REQUESTS = [["3d6", [40, 80], [0.020, 0.003]], ["1000d1000", [5, 40], [0.35, 0.02]],
+                  ["1d6 1000", [1, 20], [2.0, 0.09]], ["3d6 100", [8, 80], [0.25, 0.012]],
                   ["the usage screen", [40, 80], [0.03, 0.003]]];
 const TICKS_A_SECOND = 1193180 / 65536;
 

@@ -55,20 +55,22 @@ TEST(DosCommandTail, LongestTailFitsItsBuffer) {
     EXPECT_EQ(split(std::string(126, 'y')), std::vector<std::string>{std::string(126, 'y')});
 }
 
+// Every day of DOS's calendar, and of the years from 1970 before it.
 TEST(DosCalendar, DaysSince1970AgreeWithTheCLibrary) {
-    struct date {
-        int year, month, day;
-    };
-    const date dates[] = {{1970, 1, 1},  {1980, 1, 1},   {2024, 2, 28}, {2024, 2, 29}, {2024, 3, 1},  {2023, 2, 28},
-                          {2023, 3, 1},  {2026, 12, 31}, {2000, 2, 29}, {2100, 2, 28}, {2100, 3, 1},  {2099, 12, 31},
-                          {2026, 1, 31}, {2026, 2, 1},   {2038, 1, 19}, {2038, 1, 20}, {2107, 12, 31}};
-    for (date d : dates) {
-        SCOPED_TRACE(::testing::Message() << d.year << "-" << d.month << "-" << d.day);
-        std::tm calendar{};
-        calendar.tm_year = d.year - 1900;
-        calendar.tm_mon = d.month - 1;
-        calendar.tm_mday = d.day;
-        EXPECT_EQ(days_since_1970(d.year, d.month, d.day) * 86400LL, static_cast<long long>(timegm(&calendar)));
+    for (unsigned year = 1970; year <= 2107; ++year) {
+        for (unsigned month = 1; month <= 12; ++month) {
+            for (unsigned day = 1; day <= 31; ++day) {
+                std::tm calendar{};
+                calendar.tm_year = static_cast<int>(year) - 1900;
+                calendar.tm_mon = static_cast<int>(month) - 1;
+                calendar.tm_mday = static_cast<int>(day);
+                const long long seconds = static_cast<long long>(timegm(&calendar));
+                if (calendar.tm_mday != static_cast<int>(day)) {
+                    continue;  // no such day: timegm moved on to the next month
+                }
+                ASSERT_EQ(days_since_1970(year, month, day) * 86400LL, seconds) << year << "-" << month << "-" << day;
+            }
+        }
     }
 }
 

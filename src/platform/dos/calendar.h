@@ -3,16 +3,17 @@
 
 #include <stdint.h>
 
-// Days from 1970-01-01 to the given date of the Gregorian calendar. The
-// year is counted from March, so that the leap day ends it: January and
-// February belong to the year before.
-constexpr long days_since_1970(long year, long month, long day) {
-    year -= month <= 2 ? 1 : 0;
-    long era = year / 400;
-    long year_of_era = year - era * 400;
-    long day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
+// Days from 1970-01-01 to the given date of the Gregorian calendar, for
+// DOS's dates (1980 to 2107) and those from 1970, all in 16-bit arithmetic.
+// The year is counted from March, so that the leap day ends it: January
+// and February belong to the year before. Every fourth year from 1968 has
+// a leap day, but for 2100.
+constexpr unsigned days_since_1970(unsigned year, unsigned month, unsigned day) {
+    unsigned march_years = year - (month <= 2 ? 1u : 0u) - 1968u;
+    unsigned day_of_march_year = (153u * (month > 2 ? month - 3u : month + 9u) + 2u) / 5u + day - 1u;
+    unsigned no_leap_day_2100 = march_years >= 2100u - 1968u ? 1u : 0u;
+    // 1968-03-01 to 1970-01-01: 306 days of 1968 and the 365 of 1969.
+    return march_years * 365u + march_years / 4u - no_leap_day_2100 + day_of_march_year - (306u + 365u);
 }
 
 // What DOS's date and time services give (functions 2Ah and 2Ch): the year
@@ -42,8 +43,11 @@ long long seconds_from_dos_clock(ReadDate read_date, ReadTime read_time) {
         date = after;
         time = read_time();
     }
-    long days = days_since_1970(date.year, date.month_and_day >> 8, date.month_and_day & 0xFF);
-    long seconds_of_day =
-        (time.hours_minutes >> 8) * 3600L + (time.hours_minutes & 0xFF) * 60L + (time.seconds_hundredths >> 8);
-    return static_cast<long long>(days) * 86400 + seconds_of_day;
+    unsigned days = days_since_1970(date.year, date.month_and_day >> 8, date.month_and_day & 0xFFu);
+    unsigned minutes_of_day = (time.hours_minutes >> 8) * 60u + (time.hours_minutes & 0xFFu);
+    uint32_t seconds_of_day = uint32_t{minutes_of_day} * 60u + (time.seconds_hundredths >> 8);
+    // A day's 86400 seconds are 675 times 128: a 32-bit product and a
+    // shift, where a 64-bit product would be a long routine on a 16-bit
+    // processor.
+    return static_cast<long long>(uint32_t{days} * 675u) * 128 + seconds_of_day;
 }

@@ -21,7 +21,8 @@ long long fixed_seconds() {
         std::fputs("fixed clock: FAKETIME is not \"YYYY-MM-DD HH:MM:SS\"\n", stderr);
         std::abort();
     }
-    long long days = days_since_1970(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
+    long long days =
+        days_since_1970(static_cast<unsigned>(year), static_cast<unsigned>(month), static_cast<unsigned>(day));
     return days * 86400 + hours * 3600LL + minutes * 60LL + seconds;
 }
 

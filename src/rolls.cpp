@@ -8,6 +8,11 @@
 
 namespace {
 
+// Whether a fixed-size copy of a few dozen bytes is a few moves, as on a
+// 32- or 64-bit processor. On a 16-bit one each byte is a move of its own
+// where the place may be odd: there the copies are of what counts.
+constexpr bool wide_moves = sizeof(int) >= 4;
+
 // ---- face texts ----
 
 constexpr int largest_face = largest_number;
@@ -216,14 +221,12 @@ template <typename FaceOf>
 inline char* write_face(char* out, uint32_t state, FaceOf face_of, unsigned& sum) {
     auto face = static_cast<unsigned>(face_of(static_cast<uint32_t>(random_value(state))));
     sum += face;
-    // A fixed-size copy, a few moves; what lies past the text's length is
-    // written over next. A 32- or 64-bit processor copies the whole entry
-    // in one or two. A 16-bit one moves a byte at a time where the place
-    // may be odd: it copies the text's first four bytes, where every text
-    // but that of a four-digit face ends, and a space after them, where
-    // that one ends.
+    // A fixed-size copy; what lies past the text's length is written over
+    // next. With wide moves, the whole entry. Otherwise the text's first
+    // four bytes, where every text but that of a four-digit face ends, and
+    // a space after them, where that one ends.
     const face_text& text = face_texts[face];
-    if constexpr (sizeof(int) >= 4) {
+    if constexpr (wide_moves) {
         copy_bytes(out, &text, sizeof text);
     } else {
         copy_bytes(out, &text, most_face_digits);
@@ -361,7 +364,11 @@ int32_t roll_once(const roll_layout& layout, const roll_request& request) {
     int32_t result =
         request.operator_char == no_operator ? sum : apply_operator(sum, request.operator_char, request.modifier);
 
-    copy_bytes(out, layout.result_line, layout.result_line_length);
+    if constexpr (wide_moves) {
+        copy_bytes(out, layout.result_line, sizeof layout.result_line);
+    } else {
+        copy_bytes(out, layout.result_line, layout.result_line_length);
+    }
     out += layout.result_line_length;
     out = print_decimal(out, result);
     *out++ = '\n';  // "\n\r", as after a faces line
@@ -399,13 +406,15 @@ int32_t apply_operator(int32_t sum, char operator_char, int32_t modifier) {
 int32_t roll_all(const roll_request& request, const char* expression, face_lookup lookup) {
     roll_layout layout;
     lay_out_rolls(layout, request, expression, lookup);
-    int32_t result = 0;
     // Unsigned 16 bits: the step past 32767 stays in range on a 16-bit int,
     // where a 32-bit count would take several instructions a step.
     const auto rolls = static_cast<uint16_t>(request.rolls > 0 ? request.rolls : 0);
+    int32_t result = 0;
     for (uint16_t roll_number = 1; roll_number <= rolls; ++roll_number) {
+        if (roll_number > 1) {
+            step_roll_number(layout, roll_number);
+        }
         result = roll_once(layout, request);
-        step_roll_number(layout, static_cast<uint16_t>(roll_number + 1));
     }
     return result;
 }

@@ -27,11 +27,15 @@ uint16_t strings_end_in(ByteAt byte_at) {
     return static_cast<uint16_t>(at + 1);
 }
 
-// Copies the start path that follows the count at `at` into `path` (room
-// for `room` bytes, terminator included); a count of 0 gives an empty path.
+// Copies the start path that follows the count at `at`, the strings' end,
+// into `path` (room for `room` bytes, terminator included). A count of 0,
+// or environment_limit for the end (a damaged block), gives an empty path.
 template <typename ByteAt>
 void copy_start_path(ByteAt byte_at, uint16_t at, char* path, size_t room) {
     path[0] = '\0';
+    if (at == environment_limit) {
+        return;
+    }
     auto count = static_cast<uint16_t>(byte_at(at) | byte_at(at + 1) << 8);
     if (count == 0) {
         return;
@@ -49,9 +53,5 @@ void copy_start_path(ByteAt byte_at, uint16_t at, char* path, size_t room) {
 // block, or one without the path, gives an empty path.
 template <typename ByteAt>
 void find_start_path_in(ByteAt byte_at, char* path, size_t room) {
-    path[0] = '\0';
-    uint16_t at = strings_end_in(byte_at);
-    if (at != environment_limit) {
-        copy_start_path(byte_at, at, path, room);
-    }
+    copy_start_path(byte_at, strings_end_in(byte_at), path, room);
 }

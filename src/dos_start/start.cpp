@@ -35,11 +35,8 @@ void find_start_path(char* path) {
     }
     // The strings by the 8086's string search, rather than a far read for
     // each of their bytes; the path after them is short.
-    uint16_t at = dos_far_strings_end(segment, environment_limit);
-    if (at != environment_limit) {
-        copy_start_path([segment](uint16_t offset) { return dos_far_byte(segment, offset); }, at, path,
-                        start_path_room);
-    }
+    copy_start_path([segment](uint16_t offset) { return dos_far_byte(segment, offset); },
+                    dos_far_strings_end(segment, environment_limit), path, start_path_room);
 }
 
 }  // namespace

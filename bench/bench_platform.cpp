@@ -27,6 +27,12 @@ bool write_output(const char* bytes, std::size_t count) {
     return true;
 }
 
+const char* output_failure_reason() {
+    return "";
+}
+
+void write_error_output(const char*, std::size_t) {}
+
 bool output_is_terminal() {
     return false;
 }

@@ -24,7 +24,7 @@ BENCHMARK_CAPTURE(parse, rejected, "1000D1000*1001");
 // One roll a time, as a run of one roll: the layout that a longer run
 // works out once is counted in every roll here.
 void roll(benchmark::State& state, roll_request request, const char* expression) {
-    start_output();
+    start_output("dieroll");
     start_pauses();
     seed_random(1);
     unsigned long long bytes_before = bytes_written;

@@ -25,8 +25,8 @@ size_t bounded_length(const char* text) {
     return length;
 }
 
-[[noreturn]] void end_run(int status) {
-    flush_output();
+[[noreturn]] void end_run(int status, text_view lost) {
+    finish_output(lost);
     end_process(status);
 }
 
@@ -120,15 +120,16 @@ void show_usage(const program_name& name) {
     print_text("No payment is to be made or accepted for ");
     print_text(name.full_name);
     print_text(" under any circumstances.\n\n");
-    end_run(255);
+    end_run(255, "the usage screen");
 }
 
 void run_dieroll(int argc, const char* const* argv) {
-    start_output();
     // A process may be started with no arguments at all, or with an empty
     // start path: then it goes by its own name rather than by none.
     const bool has_start_path = argc > 0 && argv[0] != nullptr && argv[0][0] != '\0';
     const program_name name = find_program_name(has_start_path ? argv[0] : own_program_name);
+    // A path that ends in a separator names nothing to go by in a message.
+    start_output(name.short_name.length != 0 ? name.short_name : find_program_name(own_program_name).short_name);
     if (argc < 2) {
         show_usage(name);
     }
@@ -157,5 +158,5 @@ void run_dieroll(int argc, const char* const* argv) {
     start_pauses();
     int32_t exit_value = roll_all(request, expression, face_lookup::where_it_pays);
     // The low 8 bits, in two's complement: -3 exits 253, 300 exits 44.
-    end_run(static_cast<int>(static_cast<uint32_t>(exit_value) & 0xFFu));
+    end_run(static_cast<int>(static_cast<uint32_t>(exit_value) & 0xFFu), "the rolls");
 }

@@ -16,12 +16,14 @@ char buffer[buffer_size];
 size_t used = 0;
 bool interactive = false;
 bool broken = false;  // once a write fails, later output is dropped
+text_view program;
 
 static_assert(output_reserve_limit <= buffer_size, "an empty buffer holds any reservation");
 
 }  // namespace
 
-void start_output() {
+void start_output(text_view program_name) {
+    program = program_name;
     used = 0;
     broken = false;
     interactive = output_is_terminal();
@@ -32,6 +34,27 @@ void flush_output() {
         broken = !write_output(buffer, used);
     }
     used = 0;
+}
+
+namespace {
+
+void print_error(text_view text) {
+    write_error_output(text.start, text.length);
+}
+
+}  // namespace
+
+void finish_output(text_view lost) {
+    flush_output();
+    if (!broken) {
+        return;
+    }
+    print_error(program);
+    print_error(": cannot write ");
+    print_error(lost);
+    print_error(": ");
+    print_error(output_failure_reason());
+    print_error("\n");
 }
 
 char* output_detail::make_room(size_t count) {

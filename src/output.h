@@ -10,7 +10,9 @@
 // Room that any single reservation may ask for.
 constexpr size_t output_reserve_limit = 4096;
 
-void start_output();
+// Once a run, before anything is printed: `program` is the name the
+// message of lost output goes by.
+void start_output(text_view program);
 
 namespace output_detail {
 char* make_room(size_t count);
@@ -28,6 +30,11 @@ void commit_output(char* end);
 
 void print_text(text_view text);
 void flush_output();
+// At the end of a run: writes out the rest and, when any output could not
+// be written, says so once on standard error, with the system's reason:
+// "<program>: cannot write <lost>: <reason>". The exit status stays what
+// it would have been, since scripts read the roll from it.
+void finish_output(text_view lost);
 void flush_if_interactive();
 
 // True when standard output is a console a person is watching.

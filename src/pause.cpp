@@ -24,7 +24,7 @@ bool prompt_can_be_answered() {
 // printed, roll no more.
 [[noreturn]] void end_at_break() {
     print_text("^C\n");
-    flush_output();
+    finish_output("the rolls");
     end_process(0);
 }
 

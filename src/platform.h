@@ -14,6 +14,14 @@ bool is_directory_separator(char c);
 // written (closed, full, or a reader that has gone).
 bool write_output(const char* bytes, size_t count);
 
+// Why the write_output that gave false failed, in the system's own words
+// ("No space left on device").
+const char* output_failure_reason();
+
+// Writes the bytes to standard error, for the one message the program puts
+// there. Where that fails too there is nowhere left to say so.
+void write_error_output(const char* bytes, size_t count);
+
 // True when standard output is an interactive console.
 bool output_is_terminal();
 

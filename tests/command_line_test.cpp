@@ -192,6 +192,45 @@ TEST_F(RunTest, KeepsRollingAndStatusWhenOutputFails) {
     EXPECT_EQ(outcome.status, 42);
     EXPECT_TRUE(outcome.output.empty()) << "a refused write is not retried piecemeal";
     EXPECT_EQ(fake::state().pause_positions.size(), 0u) << "waited for a key at a prompt nobody could see";
+    EXPECT_EQ(outcome.errors, "dieroll: cannot write the rolls: No space left on device\n");
+}
+
+TEST_F(RunTest, SaysOnceOnStandardErrorWhatOutputWasLost) {
+    struct lost_case {
+        std::vector<std::string> argv;
+        std::size_t capacity;
+        int status;
+        const char* errors;
+    };
+    const lost_case cases[] = {
+        // Output that fails at the last flush, and output that worked.
+        {{"/usr/games/roll.sh", "1d1+6"}, 10, 7, "roll: cannot write the rolls: No space left on device\n"},
+        {{"dieroll", "1d1+6"}, 1000, 7, ""},
+        {{"C:\\GAMES\\DIEROLL.COM", "1d6/0"},
+         0,
+         255,
+         "DIEROLL: cannot write the usage screen: No space left on device\n"},
+        {{"dieroll", "1d6/0"}, 10000, 255, ""},
+        // No name to go by in the path: the program's own.
+        {{"/usr/games/", "1d1"}, 0, 1, "dieroll: cannot write the rolls: No space left on device\n"},
+    };
+    for (const lost_case& c : cases) {
+        SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);
+        fake::reset();
+        fake::state().output_capacity = c.capacity;
+        fake::run_outcome outcome = fake::run_with_start_path(c.argv);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.errors, c.errors);
+    }
+
+    // Ctrl-C ends a run whose output has failed: said all the same.
+    fake::reset();
+    fake::state().output_capacity = 0;
+    fake::state().input_terminal = true;
+    fake::state().break_at_check = 3;
+    fake::run_outcome outcome = fake::run({"1d1", "100"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "dieroll: cannot write the rolls: No space left on device\n");
 }
 
 }  // namespace

@@ -22,12 +22,13 @@ run_outcome run_with_start_path(const std::vector<std::string>& argv) {
     }
     pointers.push_back(nullptr);
     state().output.clear();
+    state().errors.clear();
     try {
         run_dieroll(static_cast<int>(argv.size()), pointers.data());
     } catch (const run_ended& ended) {
-        return {state().output, ended.status};
+        return {state().output, ended.status, state().errors};
     }
-    return {state().output, -1};  // unreachable: a run always ends
+    return {state().output, -1, state().errors};  // unreachable: a run always ends
 }
 
 run_outcome run(const std::vector<std::string>& arguments) {
@@ -49,6 +50,15 @@ bool write_output(const char* bytes, std::size_t count) {
     }
     s.output.append(bytes, count);
     return true;
+}
+
+// The words a full disk gives on Linux.
+const char* output_failure_reason() {
+    return "No space left on device";
+}
+
+void write_error_output(const char* bytes, std::size_t count) {
+    fake::state().errors.append(bytes, count);
 }
 
 bool output_is_terminal() {

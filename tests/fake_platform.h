@@ -18,6 +18,7 @@ struct run_ended {
 
 struct platform_state {
     std::string output;
+    std::string errors;  // standard error
     long long clock = 1;
     // What ends the directory part of a start path; the Linux set unless
     // a test asks for another system's.
@@ -42,6 +43,7 @@ void reset();
 struct run_outcome {
     std::string output;
     int status;
+    std::string errors;
 };
 
 // Runs the program as main does, with argv[0] = "dieroll" unless the

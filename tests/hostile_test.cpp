@@ -20,11 +20,11 @@ process_setup setup_for(const std::vector<std::string>& arguments) {
     return setup;
 }
 
-void expect_clean_end(const process_outcome& outcome, int status) {
+void expect_clean_end(const process_outcome& outcome, int status, const std::string& errors = "") {
     EXPECT_FALSE(outcome.killed_by_guard) << "the program hung";
     EXPECT_EQ(outcome.end_signal, 0) << strsignal(outcome.end_signal);
     EXPECT_EQ(outcome.exit_status, status);
-    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.errors, errors);
 }
 
 TEST(Hostile, InputThatCannotAnswerThePausesLosesNoRoll) {
@@ -71,10 +71,11 @@ TEST(Hostile, OutputThatCannotBeWrittenKeepsTheExitStatusAndNeverWaits) {
     struct output_case {
         const char* what;
         output_kind mode;
+        std::string reason;
     };
     const output_case cases[] = {
-        {"output closed", output_kind::closed},
-        {"output full", output_kind::dev_full},
+        {"output closed", output_kind::closed, "Bad file descriptor"},
+        {"output full", output_kind::dev_full, "No space left on device"},
     };
     for (const output_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,10 +85,11 @@ TEST(Hostile, OutputThatCannotBeWrittenKeepsTheExitStatusAndNeverWaits) {
         setup.environment.clear();
         setup.input_mode = input_kind::open_pipe;
         setup.output_mode = c.mode;
-        expect_clean_end(run_program(setup), 42);
+        // Said once, on standard error, with the roll still the status.
+        expect_clean_end(run_program(setup), 42, "dieroll: cannot write the rolls: " + c.reason + "\n");
 
         setup.argv = {program_path(), "1d6/0"};
-        expect_clean_end(run_program(setup), 255);
+        expect_clean_end(run_program(setup), 255, "dieroll: cannot write the usage screen: " + c.reason + "\n");
     }
 }
 
@@ -100,7 +102,8 @@ TEST(Hostile, ReaderThatQuitsWithSigpipeIgnoredNeverLeavesItWaiting) {
     setup.read_limit = 10;
     setup.ignore_sigpipe = true;
     process_outcome outcome = run_program(setup);
-    expect_clean_end(outcome, reference_rolls({1000, 1000, no_operator, 0, 100}, 1, "").last_result & 0xFF);
+    expect_clean_end(outcome, reference_rolls({1000, 1000, no_operator, 0, 100}, 1, "").last_result & 0xFF,
+                     "dieroll: cannot write the rolls: Broken pipe\n");
 }
 
 TEST(Hostile, NonBlockingOutputLosesNothing) {

@@ -34,7 +34,7 @@ class RollOnceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::reset();
-        start_output();
+        start_output("dieroll");
         start_pauses();
     }
 
@@ -175,7 +175,7 @@ TEST_F(RollOnceTest, WaitsOnlyWhereThePromptCanBeSeenOrAScriptAnswers) {
         fake::reset();
         fake::state().input_terminal = c.input_terminal;
         fake::state().terminal = c.output_terminal;
-        start_output();
+        start_output("dieroll");
         start_pauses();
         std::string printed = roll({1, 6, no_operator, 0, 10}, 1, "1d6");
         EXPECT_EQ(fake::state().pause_positions.size(), c.waits ? 1u : 0u);
@@ -235,14 +235,14 @@ TEST_F(RollOnceTest, RightAlignsTheRollNumberInTwoColumns) {
 
 TEST_F(RollOnceTest, FlushesEveryRollOnlyWhenWatched) {
     fake::state().terminal = true;
-    start_output();
+    start_output("dieroll");
     start_pauses();
     seed_random(1);
     roll_all({3, 6, no_operator, 0, 1}, "3d6", face_lookup::where_it_pays);
     EXPECT_EQ(fake::state().output, "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
 
     fake::reset();
-    start_output();
+    start_output("dieroll");
     start_pauses();
     roll_all({3, 6, no_operator, 0, 1}, "3d6", face_lookup::where_it_pays);
     EXPECT_EQ(fake::state().output, "") << "redirected output waits for a full buffer";
@@ -298,7 +298,7 @@ TEST_F(RollOnceTest, LooksUpFacesOnlyAsAFasterWayToTheSameBytes) {
         reference_outcome expected = reference_rolls(c.request, 1, c.expression);
         for (face_lookup lookup : {face_lookup::where_it_pays, face_lookup::never}) {
             fake::reset();
-            start_output();
+            start_output("dieroll");
             start_pauses();
             std::int32_t result = 0;
             ASSERT_TRUE(roll(c.request, 1, c.expression, &result, lookup) == expected.text)

@@ -13,6 +13,11 @@ namespace {
 
 constexpr uint16_t standard_input = 0;
 constexpr uint16_t standard_output = 1;
+constexpr uint16_t standard_error = 2;
+
+// How the last write to standard output failed: DOS's error code, or 0 for
+// a short write (a full disk).
+uint16_t output_error = 0;
 
 // Device information bits from IOCTL function 4400h.
 constexpr uint16_t is_device = 0x80;
@@ -28,10 +33,22 @@ bool is_console(uint16_t handle, uint16_t console_bit) {
     return !result.carry && (result.dx & is_device) != 0 && (result.dx & console_bit) != 0;
 }
 
-// Function 40h; false unless every byte was written.
-bool write_handle(uint16_t handle, const char* bytes, uint16_t count) {
+// Function 40h; false unless every byte was written, and then what DOS
+// said is kept in `error`.
+bool write_handle(uint16_t handle, const char* bytes, uint16_t count, uint16_t& error) {
     dos_registers result = dos_call(0x4000, handle, count, near_offset(bytes));
-    return dos_write_complete(result.carry, result.ax, count);
+    if (dos_write_complete(result.carry, result.ax, count)) {
+        return true;
+    }
+    error = result.carry ? result.ax : 0;
+    return false;
+}
+
+bool write_text(uint16_t handle, const char* bytes, size_t count, uint16_t& error) {
+    return write_text_mode(
+        bytes, count,
+        [handle, &error](const char* block, uint16_t length) { return write_handle(handle, block, length, error); },
+        dos_text_mode_fill);
 }
 
 // Function 08h: one code from the console, no echo.
@@ -67,9 +84,16 @@ bool is_directory_separator(char c) {
 
 // Text mode: each "\n" goes out as a carriage return and line feed.
 bool write_output(const char* bytes, size_t count) {
-    return write_text_mode(
-        bytes, count, [](const char* block, uint16_t length) { return write_handle(standard_output, block, length); },
-        dos_text_mode_fill);
+    return write_text(standard_output, bytes, count, output_error);
+}
+
+const char* output_failure_reason() {
+    return dos_write_failure_reason(output_error);
+}
+
+void write_error_output(const char* bytes, size_t count) {
+    uint16_t ignored = 0;
+    write_text(standard_error, bytes, count, ignored);
 }
 
 bool output_is_terminal() {

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform.h"
 
 namespace {
+
+// The error that stopped standard output, for the message that says so.
+int output_error = 0;
 
 // The terminal as it was before the pause changed it; the signal handlers
 // put it back from here.
@@ -170,12 +174,31 @@ bool write_output(const char* bytes, std::size_t count) {
                 poll(&writable, 1, -1);
                 continue;
             }
+            output_error = errno;
             return false;
         }
         bytes += written;
         count -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+const char* output_failure_reason() {
+    return std::strerror(output_error);
+}
+
+void write_error_output(const char* bytes, std::size_t count) {
+    while (count != 0) {
+        ssize_t written = write(STDERR_FILENO, bytes, count);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
 }
 
 bool output_is_terminal() {

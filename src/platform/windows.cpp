@@ -3,12 +3,17 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform.h"
 #include "platform/console_key.h"
 
 namespace {
+
+// The error that stopped standard output, for the message that says so.
+int output_error = 0;
 
 // _isatty says yes for NUL too; only a console handle has a console mode.
 bool is_console(DWORD standard_handle) {
@@ -30,7 +35,21 @@ bool is_directory_separator(char c) {
 // Standard output stays in text mode, so that each "\n" goes out as a
 // carriage return and line feed, as console programs here write it.
 bool write_output(const char* bytes, std::size_t count) {
-    return std::fwrite(bytes, 1, count, stdout) == count && std::fflush(stdout) == 0;
+    if (std::fwrite(bytes, 1, count, stdout) == count && std::fflush(stdout) == 0) {
+        return true;
+    }
+    output_error = errno;
+    return false;
+}
+
+const char* output_failure_reason() {
+    return std::strerror(output_error);
+}
+
+// Text mode too: the message's "\n" goes out as CR LF.
+void write_error_output(const char* bytes, std::size_t count) {
+    std::fwrite(bytes, 1, count, stderr);
+    std::fflush(stderr);
 }
 
 bool output_is_terminal() {

@@ -33,15 +33,15 @@ struct windows_outcome {
 
 // Starts dieroll.exe with the given start path as argv[0] (it need not be
 // the real one) and the given standard handles; standard error goes with
-// the output.
+// the output unless it is given.
 bool start_windows(const std::string& start_path, const std::vector<std::string>& arguments, HANDLE input,
-                   HANDLE output, PROCESS_INFORMATION& process) {
+                   HANDLE output, PROCESS_INFORMATION& process, HANDLE errors = nullptr) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
     startup.hStdOutput = output;
-    startup.hStdError = output;
+    startup.hStdError = errors != nullptr ? errors : output;
     std::string command = start_path;
     // An empty argument, or one with a space, goes in quotes, which the C
     // runtime's argument splitting takes off again.
@@ -170,6 +170,50 @@ TEST(WindowsProgram, EndsEveryRowOfTheTableAsItSays) {
         if (c.shows_usage) {
             EXPECT_EQ(outcome.output, with_crlf(expected_usage("DIEROLL.EXE", "DIEROLL")));
         }
+    }
+}
+
+// Output that cannot be written is said once on standard error, in the
+// system's words, and the status is still the roll.
+TEST(WindowsProgram, SaysWhenOutputIsLost) {
+    struct lost_case {
+        const char* what;
+        const char* path;
+        DWORD access;
+        const char* reason;
+    };
+    const lost_case cases[] = {
+        {"a full disk", "Z:\\dev\\full", GENERIC_WRITE, "No space left on device"},
+        {"a file open for reading only", "NUL", GENERIC_READ, "Bad file descriptor"},
+    };
+    for (const lost_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE output =
+            CreateFileA(c.path, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(output, INVALID_HANDLE_VALUE);
+        HANDLE nothing =
+            CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        HANDLE read_end = nullptr, write_end = nullptr;
+        ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 0));
+        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(start_windows(start_path, {"1d1+41", "30"}, nothing, output, process, write_end));
+        CloseHandle(write_end);
+        std::string errors;
+        char chunk[4096];
+        DWORD count = 0;
+        while (ReadFile(read_end, chunk, sizeof chunk, &count, nullptr) && count > 0) errors.append(chunk, count);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD exit_code = 0;
+        GetExitCodeProcess(process.hProcess, &exit_code);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        CloseHandle(read_end);
+        CloseHandle(nothing);
+        CloseHandle(output);
+        EXPECT_EQ(errors, std::string("DIEROLL: cannot write the rolls: ") + c.reason + "\r\n");
+        EXPECT_EQ(exit_code, 42u);
     }
 }
 

@@ -15,6 +15,15 @@ constexpr bool dos_write_complete(bool carry, uint16_t written, uint16_t request
     return !carry && written == requested;
 }
 
+// DOS's words for a failed write: its error code from function 40h, or 0
+// for a short write, which is a full disk.
+constexpr const char* dos_write_failure_reason(uint16_t error) {
+    return error == 0   ? "Insufficient disk space"
+           : error == 5 ? "Access denied"
+           : error == 6 ? "Invalid handle"
+                        : "Write fault";
+}
+
 // Fills `to` (room for `room` bytes) with the `count` bytes at `from`,
 // converted, until they are all in or fewer than two bytes of room are
 // left; moves `from` and `count` past what went in, and gives how many

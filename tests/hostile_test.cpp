@@ -80,8 +80,7 @@ TEST(Hostile, OutputThatCannotBeWrittenKeepsTheExitStatusAndNeverWaits) {
     for (const output_case& c : cases) {
         SCOPED_TRACE(c.what);
         process_setup setup = setup_for({"1d1+41", "30000"});
-        // One-sided dice need no fixed clock, and libfaketime would take
-        // the free descriptor 1 for files of its own.
+        // One-sided dice need no fixed clock.
         setup.environment.clear();
         setup.input_mode = input_kind::open_pipe;
         setup.output_mode = c.mode;

@@ -62,7 +62,7 @@ std::vector<std::string> fixed_clock(long long seconds) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day,
                   second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
-    return {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY, std::string("FAKETIME=") + stamp, "TZ=UTC"};
+    return {std::string("LD_PRELOAD=") + FIXED_CLOCK_LIBRARY, std::string("FIXED_CLOCK=") + stamp, "TZ=UTC"};
 }
 
 namespace {

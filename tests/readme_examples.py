@@ -3,12 +3,12 @@
 block after its "<!-- tested: NAME -->" line. The DOS and Windows harnesses
 import example() from here; run as a program it tests the POSIX shell
 example under sh -e, bash -e and bash -euo pipefail and its Makefile rule
-under make, with the clock fixed by libfaketime; the sample run at the top;
+under make, with the clock fixed by the tests' preload; the sample run at the top;
 and the README's claims that scripts rely on: the pause table, the pattern
 for result lines, and what runs in one second, in nearby seconds and
 65536 seconds apart share.
 
-usage: readme_examples.py <dieroll> <README.md> <libfaketime>
+usage: readme_examples.py <dieroll> <README.md> <fixed clock preload>
 """
 import os
 import re
@@ -96,21 +96,21 @@ def check_result_line_pattern(program, script):
     return failures
 
 
-def run_at(program, faketime, second, arguments):
+def run_at(program, fixed_clock, second, arguments):
     """What the program prints with the clock at `second`, and its status."""
-    environment = dict(os.environ, LD_PRELOAD=faketime, TZ="UTC",
-                       FAKETIME=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
+    environment = dict(os.environ, LD_PRELOAD=fixed_clock, TZ="UTC",
+                       FIXED_CLOCK=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
     done = subprocess.run([program] + arguments, env=environment, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, timeout=GUARD_SECONDS)
     return done.stdout, done.returncode
 
 
-def first_result(program, faketime, second, dice):
-    printed = run_at(program, faketime, second, [dice])[0].decode("ascii")
+def first_result(program, fixed_clock, second, dice):
+    printed = run_at(program, fixed_clock, second, [dice])[0].decode("ascii")
     return int(re.search(r" result  1: (-?\d+)", printed).group(1))
 
 
-def check_clock_claims(program, faketime):
+def check_clock_claims(program, fixed_clock):
     """A 1d20 and a 1d100 rolled in one second end in the same digit; a 1d20
     rolled a second after another is 6 or 7 more, counting round from 20,
     almost every time; and a run 65536 seconds later prints the same bytes.
@@ -118,12 +118,12 @@ def check_clock_claims(program, faketime):
     failures = 0
     seconds = range(1, 41)
     for second in seconds:
-        digits = [first_result(program, faketime, second, dice) % 10 for dice in ("1d20", "1d100")]
+        digits = [first_result(program, fixed_clock, second, dice) % 10 for dice in ("1d20", "1d100")]
         if digits[0] != digits[1]:
             failures += 1
             print("FAIL: at %d s 1d20 and 1d100 end in %d and %d" % (second, digits[0], digits[1]))
     print("runs of 1d20 and 1d100 in one second: the same last digit, at %d seconds" % len(seconds))
-    first = [first_result(program, faketime, second, "1d20") for second in range(1000, 1201)]
+    first = [first_result(program, fixed_clock, second, "1d20") for second in range(1000, 1201)]
     steps = [(later - earlier) % 20 for earlier, later in zip(first, first[1:])]
     linked = sum(step in (6, 7) for step in steps)
     if linked < len(steps) * 9 // 10:
@@ -131,7 +131,7 @@ def check_clock_claims(program, faketime):
         print("FAIL: a 1d20 a second after another was 6 or 7 more in %d of %d" % (linked, len(steps)))
     print("a 1d20 a second after another: 6 or 7 more in %d of %d" % (linked, len(steps)))
     for second in (1, 12345, 1700000000):
-        if run_at(program, faketime, second, ["11d1000", "3"]) != run_at(program, faketime, second + 65536,
+        if run_at(program, fixed_clock, second, ["11d1000", "3"]) != run_at(program, fixed_clock, second + 65536,
                                                                           ["11d1000", "3"]):
             failures += 1
             print("FAIL: at %d s and 65536 s later the dice differ" % second)
@@ -139,7 +139,7 @@ def check_clock_claims(program, faketime):
     return failures
 
 
-def check_sample(program, readme, faketime):
+def check_sample(program, readme, fixed_clock):
     """The sample run at the top of the README, at 1 second, shown as a
     terminal shows it: no carriage returns, no spaces at line ends. Gives
     the number of failures."""
@@ -150,7 +150,7 @@ def check_sample(program, readme, faketime):
         return 1
     shown = lines[1:lines.index("$ echo $?")]
     status = int(lines[lines.index("$ echo $?") + 1])
-    printed, returned = run_at(program, faketime, 1, command.split()[2:])
+    printed, returned = run_at(program, fixed_clock, 1, command.split()[2:])
     got = [line.rstrip(" ") for line in printed.decode("ascii").replace("\r", "").split("\n")]
     while got and got[-1] == "":
         got.pop()
@@ -199,16 +199,16 @@ def check_inline_commands(program):
     return failures
 
 
-def write_wrapper(wrapper, program, faketime, second):
+def write_wrapper(wrapper, program, fixed_clock, second):
     """`dieroll` for a script's PATH: the program with the clock fixed at
     `second`, for it alone."""
     with open(wrapper, "w") as written:
-        written.write("#!/bin/sh\nLD_PRELOAD='%s' FAKETIME='%s' TZ=UTC exec '%s' \"$@\"\n"
-                      % (faketime, time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)), os.path.abspath(program)))
+        written.write("#!/bin/sh\nLD_PRELOAD='%s' FIXED_CLOCK='%s' TZ=UTC exec '%s' \"$@\"\n"
+                      % (fixed_clock, time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)), os.path.abspath(program)))
     os.chmod(wrapper, 0o755)
 
 
-def check_makefile_rule(readme, folder, wrapper, program, faketime, hit_second):
+def check_makefile_rule(readme, folder, wrapper, program, fixed_clock, hit_second):
     """The README's Makefile rule, as written, by make: a miss at 1 second and
     a hit at `hit_second`, and the attack's roll in attack.txt. Gives the
     number of failures."""
@@ -217,7 +217,7 @@ def check_makefile_rule(readme, folder, wrapper, program, faketime, hit_second):
         written.write(example(readme, "makefile"))
     environment = dict(os.environ, PATH=os.path.dirname(wrapper) + os.pathsep + os.environ.get("PATH", ""))
     for second in (1, hit_second):
-        write_wrapper(wrapper, program, faketime, second)
+        write_wrapper(wrapper, program, fixed_clock, second)
         attack = results(second, 1, 20, 5, 1)[0]
         done = subprocess.run(["make", "attack"], cwd=folder, env=environment, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=GUARD_SECONDS,
@@ -236,7 +236,7 @@ def check_makefile_rule(readme, folder, wrapper, program, faketime, hit_second):
 
 
 def main():
-    program, readme, faketime = sys.argv[1:4]
+    program, readme, fixed_clock = sys.argv[1:4]
     script = example(readme, "posix-shell")
     # A miss at 1 second; and the first second after it that hits.
     hit_second = next(second for second in range(2, 1000) if results(second, 1, 20, 5, 1)[0] >= 15)
@@ -246,15 +246,13 @@ def main():
         with open(path, "w") as written:
             written.write(script)
         # The script finds `dieroll` on its PATH: a wrapper that fixes the
-        # clock for the program alone. libfaketime in the shell and in every
-        # tool of its pipelines now and then fails to find the shared
-        # memory its parent left, and says so.
+        # clock for the program alone, as the script's own tools keep theirs.
         wrapper_folder = os.path.join(folder, "bin")
         os.mkdir(wrapper_folder)
         wrapper = os.path.join(wrapper_folder, "dieroll")
         for shell in (["sh", "-e"], ["bash", "-e"], ["bash", "-euo", "pipefail"]):
             for second in (1, hit_second):
-                write_wrapper(wrapper, program, faketime, second)
+                write_wrapper(wrapper, program, fixed_clock, second)
                 attack = results(second, 1, 20, 5, 1)[0]
                 expected = ["hit" if attack >= 15 else "miss", str(attack)]
                 expected += [str(damage) for damage in results(second, 2, 6, 3, 5)[1:]]
@@ -270,11 +268,11 @@ def main():
                              "\n" + done.stderr if done.stderr else ""))
                 else:
                     print("%s at %d s: %s" % (" ".join(shell), second, " ".join(said)))
-        failures += check_makefile_rule(readme, folder, wrapper, program, faketime, hit_second)
-    failures += check_sample(program, readme, faketime)
+        failures += check_makefile_rule(readme, folder, wrapper, program, fixed_clock, hit_second)
+    failures += check_sample(program, readme, fixed_clock)
     failures += check_pause_table(program, readme)
     failures += check_result_line_pattern(program, script)
-    failures += check_clock_claims(program, faketime)
+    failures += check_clock_claims(program, fixed_clock)
     failures += check_inline_commands(os.path.abspath(program))
     sys.exit(1 if failures else 0)
 

@@ -10,7 +10,7 @@ clock follows the host's), with each "\\n" as CR LF.
 A second run, in a virtual X display, takes keys from xdotool: the console
 keyboard at the pauses, and the screen as DOS shows it afterwards.
 
-usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <LOADER.COM> <Linux dieroll> <libfaketime> <DOS manual source>
+usage: dosbox_test.py <DIEROLL.COM> <SCREEN.COM> <LOADER.COM> <Linux dieroll> <fixed clock preload> <DOS manual source>
 """
 import calendar
 import os
@@ -54,12 +54,12 @@ def status_ladder():
 class Linux:
     """The Linux build, as the reference of what DOS must print."""
 
-    def __init__(self, program, faketime):
-        self.program, self.faketime = program, faketime
+    def __init__(self, program, fixed_clock):
+        self.program, self.fixed_clock = program, fixed_clock
 
     def run(self, start_path, arguments, second=1):
-        environment = dict(os.environ, LD_PRELOAD=self.faketime, TZ="UTC",
-                           FAKETIME=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
+        environment = dict(os.environ, LD_PRELOAD=self.fixed_clock, TZ="UTC",
+                           FIXED_CLOCK=time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
         done = subprocess.run([start_path] + arguments, executable=self.program, env=environment,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=60)
         return done.stdout.replace(b"\n", b"\r\n"), done.returncode
@@ -245,9 +245,10 @@ def headless(folder, home, linux):
 
 # A leap day: a calendar that puts January and February in the wrong year
 # would seed the dice from a day a year away. And a day past 2038, where a
-# 32-bit clock would have ended, in a century year that has no leap day.
+# 32-bit clock would have ended, in a century year that has no leap day;
+# and one past 2106-02-07, where an unsigned 32-bit count of seconds ends.
 FIXED_DATE = "2024-02-29 12:00:00"
-LATER_DATES = ("2100-03-01 12:00:00",)
+LATER_DATES = ("2100-03-01 12:00:00", "2106-03-01 12:00:00")
 
 
 def fixed_date(folder, home, linux):
@@ -260,7 +261,7 @@ def roll_at_date(folder, home, linux, date):
     if os.path.exists(os.path.join(folder, "DATE.TXT")):
         os.remove(os.path.join(folder, "DATE.TXT"))
     run_headless(folder, home, "DATE.BAT", ["@ECHO OFF", "DIEROLL 10d1000 2 > DATE.TXT"], "a fixed date",
-                 LD_PRELOAD=linux.faketime, FAKETIME="@" + date, FAKETIME_DONT_FAKE_MONOTONIC="1")
+                 LD_PRELOAD=linux.fixed_clock, FIXED_CLOCK="@" + date)
     try:
         with open(os.path.join(folder, "DATE.TXT"), "rb") as read:
             output = read.read()
@@ -330,9 +331,8 @@ def run_readme_batch(folder, home, linux, second):
     # DOSBox does not redirect what a batch file echoes: the example runs on
     # a clear screen, and the screen is read after it.
     run_headless(folder, home, "README.BAT", ["@ECHO OFF", "CLS", "CALL EXAMPLE.BAT", "SCREEN > SAID.TXT"],
-                 "the README's DOS batch example", LD_PRELOAD=linux.faketime,
-                 FAKETIME="@" + time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)),
-                 FAKETIME_DONT_FAKE_MONOTONIC="1")
+                 "the README's DOS batch example", LD_PRELOAD=linux.fixed_clock,
+                 FIXED_CLOCK="@" + time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
     try:
         contents = {}
         for name in ("ATTACK.TXT", "DIGIT.TXT", "SAID.TXT"):
@@ -367,9 +367,8 @@ def manual_examples(folder, home, linux):
         lines.append("%s > EX%02d.TXT" % (command.replace("%", "%%"), number))
     for attempt in range(5):
         second = 65536 * (5000 + attempt) + 1  # from 1980-05-20 on
-        run_headless(folder, home, "MANUAL.BAT", lines, "the DOS manual's examples", LD_PRELOAD=linux.faketime,
-                     FAKETIME="@" + time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)),
-                     FAKETIME_DONT_FAKE_MONOTONIC="1")
+        run_headless(folder, home, "MANUAL.BAT", lines, "the DOS manual's examples", LD_PRELOAD=linux.fixed_clock,
+                     FIXED_CLOCK="@" + time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second)))
         got = []
         for number in range(len(shown)):
             try:
@@ -578,11 +577,11 @@ def shown_screen(folder, name):
 
 def main():
     global MANUAL
-    program, screen_dump, loader, linux_program, faketime, MANUAL = sys.argv[1:7]
+    program, screen_dump, loader, linux_program, fixed_clock, MANUAL = sys.argv[1:7]
     # Stopped from outside: still end DOSBox and the X server.
     for ending in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(ending, lambda *_: sys.exit("stopped"))
-    linux = Linux(linux_program, faketime)
+    linux = Linux(linux_program, fixed_clock)
     scratch = tempfile.mkdtemp(prefix="dieroll-dosbox-")
     try:
         for run in (headless, fixed_date, readme_batch, manual_examples, keyboard):

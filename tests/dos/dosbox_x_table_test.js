@@ -8,7 +8,7 @@
 // DOSBox-X keeps the host's time of day but a date of its own, so the
 // batch shows DOS's date and time before and after the rows.
 //
-// usage: dosbox_x_table_test.js <emulators package folder> <DIEROLL.COM> <LOADER.COM> <Linux dieroll> <libfaketime>
+// usage: dosbox_x_table_test.js <emulators package folder> <DIEROLL.COM> <LOADER.COM> <Linux dieroll> <fixed clock preload>
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -82,11 +82,11 @@ function dosSeconds(yearWord, monthDayWord, hoursMinutesWord, secondsWord) {
                   seconds >> 8) / 1000;
 }
 
-function linuxRun(linux, faketime, args, second) {
+function linuxRun(linux, fixedClock, args, second) {
   const stamp = new Date(second * 1000).toISOString().replace("T", " ").slice(0, 19);
   const done = spawnSync(linux, args, {
     argv0: "C:\\DIEROLL.COM",
-    env: { ...process.env, LD_PRELOAD: faketime, FAKETIME: stamp, TZ: "UTC" },
+    env: { ...process.env, LD_PRELOAD: fixedClock, FIXED_CLOCK: stamp, TZ: "UTC" },
     stdio: ["ignore", "pipe", "ignore"],
   });
   return { output: done.stdout.toString("latin1").replace(/\n/g, "\r\n"), status: done.status };
@@ -98,7 +98,7 @@ const ROWS_A_RUN = 25;
 
 // Checks the rows of one run against the Linux build; gives how many
 // matched, and adds a failure for each that did not.
-function checkRun(linux, faketime, dosVersion, rows, console, failures) {
+function checkRun(linux, fixedClock, dosVersion, rows, console, failures) {
   const clocks = [...console.matchAll(/CLOCK ([0-9A-F]{4}) ([0-9A-F]{4}) ([0-9A-F]{4}) ([0-9A-F]{4})\r\n/g)];
   if (clocks.length < 2) {
     failures.push(`DOS ${dosVersion}: no date and time shown\n${console.slice(-400)}`);
@@ -115,7 +115,7 @@ function checkRun(linux, faketime, dosVersion, rows, console, failures) {
     const shown = found ? { output: found[1], status: Number(found[2]) } : { output: block, status: -1 };
     let same = false;
     for (let second = first - 1; second <= last + 1 && !same; ++second) {
-      const expected = linuxRun(linux, faketime, args, second);
+      const expected = linuxRun(linux, fixedClock, args, second);
       same = expected.output === shown.output && expected.status === shown.status;
     }
     if (same) {
@@ -129,7 +129,7 @@ function checkRun(linux, faketime, dosVersion, rows, console, failures) {
 }
 
 async function main() {
-  const [packageFolder, programPath, loaderPath, linux, faketime] = process.argv.slice(2, 7);
+  const [packageFolder, programPath, loaderPath, linux, fixedClock] = process.argv.slice(2, 7);
   const program = fs.readFileSync(programPath);
   const loader = fs.readFileSync(loaderPath);
   const rows = tableRows();
@@ -143,7 +143,7 @@ async function main() {
         failures.push(`DOS ${dosVersion}: rows ${from} to ${from + part.length - 1} did not end`);
         continue;
       }
-      matched += checkRun(linux, faketime, dosVersion, part, console, failures);
+      matched += checkRun(linux, fixedClock, dosVersion, part, console, failures);
     }
     process.stdout.write(`DOSBox-X, ${cputype}, DOS ${dosVersion}: ${matched} of ${rows.length} rows as on Linux\n`);
   }

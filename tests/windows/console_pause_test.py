@@ -7,7 +7,7 @@ the console as input but the output in a file, nobody sees the prompts:
 the program prints them and runs through without a key; with input from
 NUL and the console as output, it runs through too.
 
-usage: console_pause_test.py <wine> <dieroll.exe> <scratch folder> <libfaketime>"""
+usage: console_pause_test.py <wine> <dieroll.exe> <scratch folder> <fixed clock preload>"""
 import os
 import pty
 import re
@@ -52,7 +52,7 @@ def drawn(read):
     return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]| ", b"", read)
 
 
-def output_to_file(wine, program, scratch, faketime, console_input):
+def output_to_file(wine, program, scratch, fixed_clock, console_input):
     """Runs `program 1d6 30` with its output in a file, its input the
     console or /dev/null, and the clock fixed; gives the file's bytes, or
     None when it hung."""
@@ -62,8 +62,7 @@ def output_to_file(wine, program, scratch, faketime, console_input):
         os.dup2(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
         if not console_input:
             os.dup2(os.open(os.devnull, os.O_RDONLY), 0)
-        os.environ.update({"LD_PRELOAD": faketime, "FAKETIME": "1970-01-01 00:00:01", "TZ": "UTC",
-                           "NO_FAKE_STAT": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+        os.environ.update({"LD_PRELOAD": fixed_clock, "FIXED_CLOCK": "1970-01-01 00:00:01", "TZ": "UTC"})
         os.execvp(wine, [wine, program, "1d6", "30"])
     if await_exit_or_end(pid, terminal) is None:
         return None
@@ -71,14 +70,14 @@ def output_to_file(wine, program, scratch, faketime, console_input):
         return written.read()
 
 
-def check_output_elsewhere(wine, program, scratch, faketime):
-    elsewhere = output_to_file(wine, program, scratch, faketime, console_input=True)
+def check_output_elsewhere(wine, program, scratch, fixed_clock):
+    elsewhere = output_to_file(wine, program, scratch, fixed_clock, console_input=True)
     if elsewhere is None:
         print("console input, output in a file: waited for a key nobody was asked for")
         sys.exit(1)
     # Input from /dev/null is the path the program tests check byte for
     # byte; the clock is fixed, so both runs must print the same.
-    scripted = output_to_file(wine, program, scratch, faketime, console_input=False)
+    scripted = output_to_file(wine, program, scratch, fixed_clock, console_input=False)
     if elsewhere != scripted or elsewhere.count(b"Press any key...") != 3:
         print("console input, output in a file: output differs")
         print(repr(elsewhere[-200:]), repr((scripted or b"")[-200:]))
@@ -135,8 +134,8 @@ def check_ctrl_c(wine, program):
 
 
 def main():
-    wine, program, scratch, faketime = sys.argv[1:5]
-    check_output_elsewhere(wine, program, scratch, faketime)
+    wine, program, scratch, fixed_clock = sys.argv[1:5]
+    check_output_elsewhere(wine, program, scratch, fixed_clock)
     check_nul_input(wine, program)
     check_ctrl_c(wine, program)
     pid, terminal = pty.fork()

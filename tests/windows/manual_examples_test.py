@@ -3,7 +3,7 @@
 run as written by wine's cmd in one batch file, with dieroll.exe beside it
 and the clock fixed at 1 second, whose faces the examples show.
 
-usage: manual_examples_test.py <wine> <dieroll.exe> <Windows manual source> <scratch folder> <libfaketime>"""
+usage: manual_examples_test.py <wine> <dieroll.exe> <Windows manual source> <scratch folder> <fixed clock preload>"""
 import os
 import shutil
 import subprocess
@@ -18,7 +18,7 @@ MARK = "=== example"
 
 
 def main():
-    wine, program, manual, scratch, faketime = sys.argv[1:6]
+    wine, program, manual, scratch, fixed_clock = sys.argv[1:6]
     shown = manual_examples.examples(manual)
     if len(shown) < 4:
         sys.exit("FAIL: the Windows manual has %d examples" % len(shown))
@@ -29,8 +29,8 @@ def main():
         shutil.copy(program, os.path.join(folder, "dieroll.exe"))
         with open(os.path.join(folder, "examples.bat"), "w", newline="") as written:
             written.write("".join(line + "\r\n" for line in lines))
-        environment = dict(os.environ, LD_PRELOAD=faketime, FAKETIME="1970-01-01 00:00:01", TZ="UTC",
-                           NO_FAKE_STAT="1", FAKETIME_DONT_FAKE_MONOTONIC="1", WINEDEBUG="-all")
+        environment = dict(os.environ, LD_PRELOAD=fixed_clock, FIXED_CLOCK="1970-01-01 00:00:01", TZ="UTC",
+                           WINEDEBUG="-all")
         done = subprocess.run([wine, "cmd", "/c", "examples.bat"], cwd=folder, env=environment,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               timeout=GUARD_SECONDS)

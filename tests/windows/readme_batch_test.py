@@ -4,7 +4,7 @@ dieroll.exe beside it and the clock fixed at a second for each of its
 branches in turn: it must take the branch its roll calls for, and roll
 1d100%10 (not 1d1000: a batch file needs %%).
 
-usage: readme_batch_test.py <wine> <dieroll.exe> <README.md> <scratch folder> <libfaketime>"""
+usage: readme_batch_test.py <wine> <dieroll.exe> <README.md> <scratch folder> <fixed clock preload>"""
 import os
 import re
 import shutil
@@ -23,15 +23,15 @@ GUARD_SECONDS = 120
 BRANCH_SECONDS = {"miss": 1, "hit": 2, "critical": 3}
 
 
-def run_at(wine, program, script, scratch, faketime, second):
+def run_at(wine, program, script, scratch, fixed_clock, second):
     """Runs the example with the clock fixed at `second`; gives what it
     said, and the attack and digit files."""
     with tempfile.TemporaryDirectory(prefix="readme-batch-", dir=scratch) as folder:
         shutil.copy(program, os.path.join(folder, "dieroll.exe"))
         with open(os.path.join(folder, "example.bat"), "w", newline="") as written:
             written.write(script.replace("\n", "\r\n"))
-        environment = dict(os.environ, LD_PRELOAD=faketime, FAKETIME="1970-01-01 00:00:%02d" % second, TZ="UTC",
-                           NO_FAKE_STAT="1", FAKETIME_DONT_FAKE_MONOTONIC="1", WINEDEBUG="-all")
+        environment = dict(os.environ, LD_PRELOAD=fixed_clock, FIXED_CLOCK="1970-01-01 00:00:%02d" % second, TZ="UTC",
+                           WINEDEBUG="-all")
         done = subprocess.run([wine, "cmd", "/c", "example.bat"], cwd=folder, env=environment,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               timeout=GUARD_SECONDS)
@@ -46,10 +46,10 @@ def run_at(wine, program, script, scratch, faketime, second):
 
 
 def main():
-    wine, program, readme, scratch, faketime = sys.argv[1:6]
+    wine, program, readme, scratch, fixed_clock = sys.argv[1:6]
     script = readme_examples.example(readme, "windows-batch")
     for intended, second in BRANCH_SECONDS.items():
-        said, attack, digit = run_at(wine, program, script, scratch, faketime, second)
+        said, attack, digit = run_at(wine, program, script, scratch, fixed_clock, second)
         rolled = re.search(rb"\r\n1d20\+5 result  1: (\d+)\r\n\r$", attack)
         percentile = re.search(rb"\r\n1d100%10 result  2: (\d)\r\n\r$", digit)
         if rolled is None or percentile is None:

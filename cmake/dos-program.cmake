@@ -12,8 +12,9 @@ if(DIEROLL_BUILD_TESTS)
   # The tests read DOS's text screen with this helper.
   dieroll_8086_program(screen_dump SCREEN ${dieroll_8086_platform} tests/dos/screen_dump.cpp)
   # The run-time helpers' products, quotients and block copies, for a test
-  # to check on the host.
-  dieroll_8086_program(arithmetic_check ARITH ${dieroll_8086_platform} tests/dos/arithmetic_check.cpp)
+  # to check on the host; and two static constructors, one in each source.
+  dieroll_8086_program(arithmetic_check ARITH ${dieroll_8086_platform} tests/dos/second_constructor.cpp
+                       tests/dos/arithmetic_check.cpp)
   # The BIOS tick count, for bench/dos/speed.js.
   dieroll_8086_program(dos_ticks TICKS bench/dos/ticks.s)
   # The translator's corpus, code it has not seen: kernels of the shapes

@@ -110,14 +110,8 @@ TEST(DosCalendar, AClockReadAcrossMidnightTakesTheNewDay) {
          days_since_1970(2027, 1, 1) * 86400LL + 2},
         // Past 2106-02-07 06:28:15 a second count no longer fits 32 bits;
         // DOS's dates go on to 2107.
-        {"a moment past 32-bit seconds",
-         {date(2106, 3, 1), date(2106, 3, 1)},
-         {time(12, 0, 0)},
-         4296888000LL},
-        {"DOS's last second",
-         {date(2107, 12, 31), date(2107, 12, 31)},
-         {time(23, 59, 59)},
-         4354819199LL},
+        {"a moment past 32-bit seconds", {date(2106, 3, 1), date(2106, 3, 1)}, {time(12, 0, 0)}, 4296888000LL},
+        {"DOS's last second", {date(2107, 12, 31), date(2107, 12, 31)}, {time(23, 59, 59)}, 4354819199LL},
     };
     for (const clock_case& c : cases) {
         SCOPED_TRACE(c.what);

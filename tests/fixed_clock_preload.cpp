@@ -70,8 +70,8 @@ timespec fixed_now() {
     if (clock.running) {
         timespec monotonic{};
         system_clock_gettime()(CLOCK_MONOTONIC, &monotonic);
-        long long nanoseconds = (monotonic.tv_sec - clock.started.tv_sec) * 1000000000LL +
-                                (monotonic.tv_nsec - clock.started.tv_nsec);
+        long long nanoseconds =
+            (monotonic.tv_sec - clock.started.tv_sec) * 1000000000LL + (monotonic.tv_nsec - clock.started.tv_nsec);
         now.tv_sec = static_cast<time_t>(clock.seconds + nanoseconds / 1000000000);
         now.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
     }

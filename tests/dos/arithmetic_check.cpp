@@ -1,6 +1,6 @@
 // ARITH.COM: the 8086 run-time helpers at work. Every product, quotient
 // and remainder the compiled C++ leaves to a helper, and every block copy,
-// on edge values and on a spread of others, and a static constructor; each line gives the operation,
+// on edge values and on a spread of others, and two static constructors; each line gives the operation,
 // its operands and its result in hex, so that a test can check them all
 // on the host. The operands are read through volatile variables, so that
 // the compiler cannot work any result out itself.
@@ -8,6 +8,7 @@
 
 #include "platform.h"
 #include "platform/dos/services.h"
+#include "second_constructor.h"
 
 namespace {
 
@@ -367,6 +368,10 @@ extern "C" [[noreturn]] void dos_start() {
     put("INIT");
     put_hex(initializer_input, 4);
     put_hex(initialized_at_start, 4);
+    end_line();
+    put("INIT");
+    put_hex(second_initializer_input, 4);
+    put_hex(second_initialized_at_start, 4);
     end_line();
     put("QUAD");
     put_hex(initialized_quad, 16);

@@ -185,6 +185,10 @@ def main():
     missing = sorted(OPERATIONS - set(counts))
     if missing:
         print("no line of: " + ", ".join(missing))
+    # Both static constructors ran, each in its own source.
+    if counts.get("INIT", 0) != 2:
+        failures.append("%d INIT lines, not one for each of the two constructors" % counts.get("INIT", 0))
+        print(failures[-1])
     sys.exit(1 if failures or missing else 0)
 
 

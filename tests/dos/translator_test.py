@@ -66,6 +66,10 @@ FORMS = [
     # A byte operation on a register clears its upper byte, whatever it is.
     (["add.b #1, r14"], ["addb $1, %cl", "movb $0, %ch"], []),
     (["xor.b r12, r15"], ["movb $0, %dh"], []),
+    # Of a register with itself too: only MOV.B of a register to itself
+    # leaves its low byte alone.
+    (["xor.b r15, r15"], ["xorb %dl, %dl", "movb $0, %dh"], []),
+    (["mov.b r15, r15"], ["movb $0, %dh"], ["movb %dl, %dl"]),
     # BIC and BIS leave the flags, so a compare's flags reach the jump past two.
     (["cmp r12, r13", "bis #1, r14", "bic #2, r15", "jeq .L1"],
      ["pushfw", "orw $1, %cx", "popfw", "pushfw", "andw $~(2), %dx", "popfw", "jnz .Ldieroll_skip1"], []),

@@ -143,6 +143,7 @@ TEST(DosEnvironment, FindsTheStartPathAfterTheStrings) {
     };
     const block_case cases[] = {
         {"no strings", "\0\1\0C:\\DIEROLL.COM\0"s, "C:\\DIEROLL.COM"},
+        {"no strings, and two zeros for their end", "\0\0\1\0C:\\ROLL.COM\0"s, "C:\\ROLL.COM"},
         {"one string", "PATH=Z:\\\0\0\1\0C:\\DIEROLL.COM\0"s, "C:\\DIEROLL.COM"},
         {"several", "COMSPEC=Z:\\COMMAND.COM\0PATH=Z:\\\0BLASTER=A220\0\0\1\0C:\\GAMES\\ROLL.COM\0"s,
          "C:\\GAMES\\ROLL.COM"},

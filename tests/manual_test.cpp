@@ -88,4 +88,31 @@ TEST(Manual, EveryExampleRunsAsShown) {
     }
 }
 
+// The message DIAGNOSTICS quotes, on the man page's system: what the program
+// says when its output cannot be written.
+std::string diagnostics_message(const std::string& manual) {
+    std::ifstream file(manual);
+    std::string line;
+    bool in_diagnostics = false, other_system = false;
+    while (std::getline(file, line)) {
+        if (line.rfind(".if \\n(DS ", 0) == 0 || line.rfind(".if \\n(WN ", 0) == 0) other_system = true;
+        if (other_system) {
+            if (line == ".\\}") other_system = false;
+            continue;
+        }
+        if (line.rfind(".Sh ", 0) == 0) in_diagnostics = line == ".Sh DIAGNOSTICS";
+        if (in_diagnostics && line.rfind(".Dl ", 0) == 0) return line.substr(4);
+    }
+    return "";
+}
+
+TEST(Manual, DiagnosticsQuoteTheProgram) {
+    std::string message = diagnostics_message(DIEROLL_MANUAL);
+    ASSERT_FALSE(message.empty()) << "no message in DIAGNOSTICS of " << DIEROLL_MANUAL;
+    process_setup setup;
+    setup.argv = {program_path(), "3d6"};
+    setup.output_mode = output_kind::dev_full;
+    process_outcome outcome = run_program(setup);
+    EXPECT_EQ(outcome.errors, message + "\n");
+}
 }  // namespace

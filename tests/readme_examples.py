@@ -162,6 +162,26 @@ def check_sample(program, readme, fixed_clock):
     return 0
 
 
+def check_session(program, readme, fixed_clock, name):
+    """A README example that shows shell commands after "$ " and what the
+    terminal shows of them, standard error too, run in one bash with the
+    clock at 1 second. Gives the number of failures."""
+    lines = example(readme, name).rstrip("\n").split("\n")
+    commands = [line[2:] for line in lines if line.startswith("$ ")]
+    shown = [line for line in lines if not line.startswith("$ ")]
+    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(1))
+    script = "dieroll() { LD_PRELOAD=\"$FIXED\" FIXED_CLOCK='%s' TZ=UTC \"$DIEROLL\" \"$@\"; }\n%s\n" % (
+        stamp, "\n".join(commands))
+    done = subprocess.run(["bash", "-c", script], env=dict(os.environ, DIEROLL=program, FIXED=fixed_clock),
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=GUARD_SECONDS, universal_newlines=True)
+    if done.stdout.splitlines() != shown:
+        print("FAIL: the README's %s example shows %r; the commands printed %r" % (name, shown, done.stdout))
+        return 1
+    print("the README's %s example: as shown" % name)
+    return 0
+
+
 # Commands the README shows inline, each with what its last line of output
 # must be, run by bash -euo pipefail with `dieroll` the program under test.
 INLINE_COMMANDS = [
@@ -270,6 +290,7 @@ def main():
                     print("%s at %d s: %s" % (" ".join(shell), second, " ".join(said)))
         failures += check_makefile_rule(readme, folder, wrapper, program, fixed_clock, hit_second)
     failures += check_sample(program, readme, fixed_clock)
+    failures += check_session(program, readme, fixed_clock, "lost-output")
     failures += check_pause_table(program, readme)
     failures += check_result_line_pattern(program, script)
     failures += check_clock_claims(program, fixed_clock)

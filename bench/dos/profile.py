@@ -10,7 +10,8 @@ times, without DOS's own code.
 usage: profile.py <DIEROLL.ELF> <DIEROLL.COM> [<argument> ...]
        (the arguments as typed after DIEROLL; --per N divides by N too;
        --lines counts by source line, from the line table of an .ELF
-       built with DIEROLL_8086_LINE_TABLE)
+       built with DIEROLL_8086_LINE_TABLE; --keyboard-checks N fails
+       unless the run asks the BIOS keyboard (interrupt 16h) N times)
 """
 import bisect
 import collections
@@ -26,6 +27,12 @@ ENVIRONMENT_SEGMENT = 0x0800
 ENVIRONMENT = (b"COMSPEC=Z:\\COMMAND.COM\0PATH=Z:\\;Z:\\SYSTEM;Z:\\BIN;Z:\\DOS;Z:\\4DOS;Z:\\DEBUG;Z:\\TEXTUTIL\0"
                b"PROMPT=$P$G\0BLASTER=A220 I7 D1 H5 T6\0\0\1\0C:\\DIEROLL.COM\0")
 CARRY, ZERO = 0x0001, 0x0040
+# The BIOS data area at 40h:0, as on a PC some keys after it started: every
+# word unlike the next, but for the keyboard buffer's two ends at 1Ah and
+# 1Ch, which are equal, as when no key waits. A look at any other place
+# finds two words that differ, and takes the slow way to the keyboard.
+BIOS_DATA = bytearray(b"".join((0x1234 + 0x0101 * word).to_bytes(2, "little") for word in range(128)))
+BIOS_DATA[0x1A:0x1E] = (0x0024).to_bytes(2, "little") * 2
 
 
 def symbols(elf):
@@ -46,6 +53,7 @@ class Dos:
         self.machine = machine
         self.written = 0
         self.status = None
+        self.keyboard_checks = 0
 
     def flags(self, carry=None, zero=None):
         value = self.machine.reg_read(x86.UC_X86_REG_EFLAGS)
@@ -59,6 +67,7 @@ class Dos:
         function = ax >> 8
         set_reg = machine.reg_write
         if number == 0x16:
+            self.keyboard_checks += 1
             self.flags(zero=True)  # no key waiting
             return
         if number != 0x21:
@@ -97,6 +106,11 @@ def main():
     by_line = "--lines" in arguments
     if by_line:
         arguments.remove("--lines")
+    expected_keyboard_checks = None
+    if "--keyboard-checks" in arguments:
+        at = arguments.index("--keyboard-checks")
+        expected_keyboard_checks = int(arguments[at + 1])
+        del arguments[at:at + 2]
     per = 1
     if "--per" in arguments:
         at = arguments.index("--per")
@@ -107,6 +121,7 @@ def main():
     machine.mem_map(0, 0x100000)
     base = SEGMENT * 16
     tail = (" " + " ".join(words)).encode("latin1") if words else b""
+    machine.mem_write(0x400, bytes(BIOS_DATA))
     machine.mem_write(base + 2, (0xA000).to_bytes(2, "little"))  # the top of memory
     machine.mem_write(base + 0x2C, ENVIRONMENT_SEGMENT.to_bytes(2, "little"))
     machine.mem_write(ENVIRONMENT_SEGMENT * 16, ENVIRONMENT)
@@ -144,10 +159,14 @@ def main():
     # instruction.
     products = sum(count for address, count in counts.items()
                    if machine.mem_read(address, 1)[0] in (0xF6, 0xF7) and machine.mem_read(address + 1, 1)[0] >> 3 & 4)
-    print("%d instructions%s, %d of them multiplies and divides, %d bytes written, status %s" % (
-        total / per, " each of %d" % per if per > 1 else "", products / per, dos.written, dos.status))
+    print("%d instructions%s, %d of them multiplies and divides, %d bytes written, status %s, "
+          "%d keyboard checks" % (total / per, " each of %d" % per if per > 1 else "", products / per, dos.written,
+                                  dos.status, dos.keyboard_checks))
     for name, count in by_function.most_common(40 if by_line else 25):
         print("%10.1f %5.1f%%  %s" % (count / per, 100.0 * count / total, name))
+    if expected_keyboard_checks is not None and dos.keyboard_checks != expected_keyboard_checks:
+        sys.exit("the BIOS keyboard asked %d times, not %d: no key waits, and the buffer's two ends say so"
+                 % (dos.keyboard_checks, expected_keyboard_checks))
 
 
 if __name__ == "__main__":

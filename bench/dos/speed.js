@@ -9,9 +9,12 @@
 // figure has a budget, and a figure over it fails:
 // a change that makes the program slower on a PC (a slower path for each
 // face's remainder doubles 1000d1000 on the 8088) cannot pass unseen.
-// --quick runs each batch once, for a smoke run, and checks no budget.
+// --quick runs each batch once, for a smoke run, and checks no budget;
+// --check-budgets runs no emulator, and checks that each figure over its
+// own budget, on either machine, fails.
 //
 // usage: speed.js <emulators package folder> <DIEROLL.COM> <TICKS.COM> [--quick]
+//        speed.js --check-budgets
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -28,6 +31,29 @@ const REQUESTS = [["3d6", [40, 80], [0.020, 0.003]], ["1000d1000", [5, 40], [0.3
                   ["1d6 1000", [1, 20], [2.0, 0.09]], ["3d6 100", [8, 80], [0.25, 0.012]],
                   ["the usage screen", [40, 80], [0.03, 0.003]]];
 const TICKS_A_SECOND = 1193180 / 65536;
+
+// What a figure says against its budget: nothing, or the failure.
+function overBudget(request, machine, seconds) {
+  const budget = REQUESTS.find(([name]) => name === request)[2][machine];
+  return seconds > budget ? `${request} on ${MACHINES[machine][0]}: ${seconds.toFixed(3)} s a run, over its budget of ${budget} s` : null;
+}
+
+// Each request on each machine at its budget, then a little over it: the
+// first passes, the second fails, and names that request and machine.
+function checkBudgets() {
+  const failures = [];
+  for (const [request, , budgets] of REQUESTS) {
+    MACHINES.forEach(([name], machine) => {
+      if (overBudget(request, machine, budgets[machine]) !== null) failures.push(`${request} on ${name}: at its budget, failed`);
+      const said = overBudget(request, machine, budgets[machine] * 1.05);
+      if (said === null || !said.startsWith(`${request} on ${name}:`)) {
+        failures.push(`${request} on ${name}: 5 % over its budget, ${said === null ? "passed" : "said " + said}`);
+      }
+    });
+  }
+  if (!failures.length) process.stdout.write(`each of ${REQUESTS.length * MACHINES.length} figures fails just over its own budget\n`);
+  finish(failures);
+}
 
 function batch(args, runs) {
   const lines = ["@ECHO OFF", "TICKS"];
@@ -51,13 +77,14 @@ SPEED.BAT
 }
 
 async function main() {
+  if (process.argv[2] === "--check-budgets") return checkBudgets();
   const [packageFolder, programPath, ticksPath, option] = process.argv.slice(2);
   const quick = option === "--quick";
   const files = [{ path: "DIEROLL.COM", contents: fs.readFileSync(programPath) },
                  { path: "TICKS.COM", contents: fs.readFileSync(ticksPath) }];
   const failures = [];
   process.stdout.write("| request | " + MACHINES.map(([name]) => name).join(" | ") + " |\n|---|---|---|\n");
-  for (const [request, runsOn, budgets] of REQUESTS) {
+  for (const [request, runsOn] of REQUESTS) {
     const args = request === "the usage screen" ? "" : request;
     const cells = [];
     MACHINES.forEach(([name, cputype, cycles], machine) => {
@@ -72,9 +99,8 @@ async function main() {
       }
       const seconds = (ticks[1] - ticks[0]) / TICKS_A_SECOND / runs;
       cells.push(`${seconds.toFixed(3)} s`);
-      if (!quick && seconds > budgets[machine]) {
-        failures.push(`${request} on ${name}: ${seconds.toFixed(3)} s a run, over its budget of ${budgets[machine]} s`);
-      }
+      const said = quick ? null : overBudget(request, machine, seconds);
+      if (said !== null) failures.push(said);
     });
     process.stdout.write(`| ${request === "the usage screen" ? request : "`" + request + "`"} | ${cells.join(" | ")} |\n`);
   }

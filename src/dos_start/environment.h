@@ -9,22 +9,23 @@
 constexpr uint16_t environment_limit = 32768;
 
 // The offset of the count after the environment's strings, which end with
-// an empty one (two zeros in a row, or one at the very start when there
-// are no strings at all), read a byte at a time through `byte_at(offset)`;
+// an empty one: two zeros in a row, or, when there are no strings at all,
+// a zero at the very start, which some systems (DOSBox among them) follow
+// with a second. Read a byte at a time through `byte_at(offset)`;
 // environment_limit where none ends them: the block is damaged.
 template <typename ByteAt>
 uint16_t strings_end_in(ByteAt byte_at) {
+    if (byte_at(0) == 0 && byte_at(1) != 0) {
+        return 1;
+    }
     uint16_t at = 0;
-    if (byte_at(0) != 0) {
-        while (at < environment_limit && !(byte_at(at) == 0 && byte_at(at + 1) == 0)) {
-            ++at;
-        }
-        if (at == environment_limit) {
-            return environment_limit;
-        }
+    while (at < environment_limit && !(byte_at(at) == 0 && byte_at(at + 1) == 0)) {
         ++at;
     }
-    return static_cast<uint16_t>(at + 1);
+    if (at == environment_limit) {
+        return environment_limit;
+    }
+    return static_cast<uint16_t>(at + 2);
 }
 
 // Copies the start path that follows the count at `at`, the strings' end,

@@ -17,6 +17,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -107,6 +108,24 @@ def dos_command_tail(arguments):
     return " ".join('"%s"' % a if a == "" or " " in a else a for a in arguments)
 
 
+# The environment DOSBox starts its shell with.
+DOSBOX_VARIABLES = [("PATH", "Z:\\"), ("COMSPEC", "Z:\\COMMAND.COM"), ("BLASTER", "A220 I7 D1 H5 T6")]
+
+# More than a 160 KiB floppy holds.
+FULL_DISK_ROLLS = ["1000d1000", "60"]
+
+
+def empty_floppy():
+    """A freshly formatted 160 KiB floppy: FAT12, a sector a cluster."""
+    image = bytearray(160 * 1024)
+    struct.pack_into("<3s8sHBHBHHBHHHI", image, 0, b"\xEB\x3C\x90", b"DIEROLL ", 512, 1, 1, 2, 64, 320, 0xFE, 1, 8,
+                     1, 0)
+    image[510:512] = b"\x55\xAA"
+    for fat in (1, 2):
+        image[fat * 512:fat * 512 + 3] = b"\xFE\xFF\xFF"
+    return bytes(image)
+
+
 # Beside the table: more shapes of output, byte for byte.
 ROLL_CASES = [
     ["11d6", "3"],
@@ -157,6 +176,12 @@ def headless(folder, home, linux):
     for arguments, _ in table:
         cases.append((r"C:\ROLL.COM", arguments, "ROLL " + dos_command_tail(arguments) + " < NUL"))
     cases.append((None, [], "VER SET 5 0"))
+    # With every variable cleared, DOS still passes the start path: the
+    # copy named ROLL.COM goes by it.
+    cases += [(None, [], "SET %s=" % name) for name, _ in DOSBOX_VARIABLES]
+    cases.append((r"C:\ROLL.COM", [], "ROLL < NUL"))
+    cases.append((r"C:\ROLL.COM", ["3d6", "2"], "ROLL 3d6 2 < NUL"))
+    cases += [(None, [], "SET %s=%s" % variable) for variable in DOSBOX_VARIABLES]
 
     lines = ["@ECHO OFF"]
     for output, command in LOADER_CASES:
@@ -172,6 +197,11 @@ def headless(folder, home, linux):
     with open(os.path.join(folder, "CODES.TXT"), "wb") as written:
         written.write(SCREEN_FILE_KEYS)
     lines += ["CLS", "DIEROLL 1d6 40 < CODES.TXT", "CALL STATUS.BAT CODES.ST", "SCREEN > CODESSCR.TXT"]
+    # Output to a floppy that fills up: DOS says so by a short write.
+    with open(os.path.join(folder, "FULL.IMG"), "wb") as written:
+        written.write(empty_floppy())
+    lines += ["IMGMOUNT A C:\\FULL.IMG -t floppy > NUL", "CLS", "DIEROLL %s > A:\\ROLLS.TXT" % " ".join(FULL_DISK_ROLLS),
+              "CALL STATUS.BAT FULL.ST", "SCREEN > FULLSCR.TXT", "COPY A:\\ROLLS.TXT FULLOUT.TXT > NUL"]
     first_second = int(time.time())
     run_headless(folder, home, "HEADLESS.BAT", lines, "the headless batch")
     last_second = int(time.time()) + 1
@@ -225,6 +255,22 @@ def headless(folder, home, linux):
     check(any(render(text) == screen and status == code for text, code in expected),
           "input from a file of 03h, 00h, E0h and k, output on the screen: not 40 rolls, a byte a pause "
           "(status %d)\n%s" % (status, "\n".join(screen[-4:])))
+
+    screen, status = saved_screen(folder, "FULLSCR.TXT", "FULL.ST")
+    try:
+        with open(os.path.join(folder, "FULLOUT.TXT"), "rb") as read:
+            kept = read.read()
+    except OSError:
+        kept = b""
+    expected = [linux.run(r"C:\DIEROLL.COM", FULL_DISK_ROLLS, second) for second in seconds]
+    # The message, as the DOS manual's DIAGNOSTICS quotes it.
+    with open(MANUAL) as read:
+        quoted = re.search(r"^\.Sh DIAGNOSTICS$.*?^\.if \\n\(DS \\\{\\\n\.Dl (.*?)$", read.read(), re.M | re.S)
+    shown = [line.rstrip() for line in screen if line.rstrip()]
+    check(quoted is not None and shown == [quoted.group(1)]
+          and any(status == code and len(kept) > 150000 and text.startswith(kept) for text, code in expected),
+          "output to a full floppy: not the rolls up to the disk's end, said once on the screen, and the roll's status "
+          "(status %d, %d bytes kept)\n%s" % (status, len(kept), "\n".join(screen[:3])))
 
     # The table's statuses are those of a clock at 1 second, where DOS's
     # clock cannot be: the Linux build, which DOS has just matched, must

@@ -58,8 +58,8 @@ dos_far_words:
         retw
 
 # dos_far_strings_end(segment, limit): past each zero to the one that
-# follows another (or that starts the block), then the offset after it;
-# `limit` if none is within `limit` bytes.
+# follows another, then the offset after it; 1 for a zero alone at the
+# start (no strings at all); `limit` if none is within `limit` bytes.
 dos_far_strings_end:
         pushw %es
         movw %si, %es
@@ -67,8 +67,10 @@ dos_far_strings_end:
         movw %di, %dx
         xorw %di, %di
         xorb %al, %al
-        cmpb %al, %es:(%di)  # no strings at all
-        je 2f
+        cmpb %al, %es:(%di)  # no strings at all: a zero alone at the start,
+        jne 1f               # unless a second one follows it
+        cmpb %al, %es:1(%di)
+        jne 2f
 1:      repne scasb          # past the next zero
         jne 3f               # none within the limit
         cmpb %al, %es:(%di)

@@ -6,6 +6,7 @@
 // the compiler cannot work any result out itself.
 #include <stdint.h>
 
+#include "dos_start/environment.h"
 #include "platform.h"
 #include "platform/dos/services.h"
 #include "second_constructor.h"
@@ -362,9 +363,44 @@ void check_text_mode() {
     }
 }
 
+// The environment's strings' end, found by the 8086 string search that the
+// program uses, beside its C++ twin, on the blocks DOS writes: no strings
+// (a zero alone, or two), some, the count and path after them, and a
+// damaged block with no end within the limit. The block stands at a
+// paragraph of its own, so that it is at offset 0 of a segment, as an
+// environment is.
+alignas(16) char environment_block[environment_limit + 16];
+
+void check_environment_search() {
+    struct block {
+        const char* bytes;
+        size_t length;
+    };
+    constexpr block blocks[] = {
+        {"\0\1\0C:\\X.COM", 11},      {"\0\0\1\0C:\\X.COM", 12},
+        {"A=1\0\0\1\0C:\\X.COM", 15}, {"PATH=Z:\\\0BLASTER=A220\0\0\1\0C:\\X.COM", 35},
+        {"A=1\0\0\0\0", 7},           {nullptr, 0},  // damaged: no two zeros in a row anywhere
+    };
+    const auto segment =
+        static_cast<uint16_t>(dos_call(0x6200).bx + (reinterpret_cast<uintptr_t>(environment_block) >> 4));
+    for (const block& tried : blocks) {
+        __builtin_memset(environment_block, tried.bytes != nullptr ? 0 : 'x', sizeof environment_block);
+        if (tried.bytes != nullptr) {
+            __builtin_memcpy(environment_block, tried.bytes, tried.length);
+        }
+        uint16_t twin = strings_end_in([](uint16_t offset) { return static_cast<uint8_t>(environment_block[offset]); });
+        put("ENVEND");
+        put_hex(tried.length, 2);
+        put_hex(dos_far_strings_end(segment, environment_limit), 4);
+        put_hex(twin, 4);
+        end_line();
+    }
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void dos_start() {
+    check_environment_search();
     put("INIT");
     put_hex(initializer_input, 4);
     put_hex(initialized_at_start, 4);

@@ -20,7 +20,7 @@ SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 
 OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
               "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN",
-              "STATUS", "TEXTMODE"}
+              "STATUS", "TEXTMODE", "ENVEND"}
 
 
 TEXT_MODE_TEXTS = [b"", b"a", b"\n", b"ab\ncd", b"\n\n\nx", b"abcdefgh\n", b"a\nbb\nccc\ndddd\n"]
@@ -135,6 +135,8 @@ def expected(fields):
         return [name, fields[1], fields[2], "FF" if at < 0 else "%02X" % at]
     if name == "STRLEN":
         return [name, fields[1], fields[1]]
+    if name == "ENVEND":  # the 8086 search's end of the strings, as its C++ twin finds it
+        return [name, fields[1], fields[3], fields[3]]
     if name == "QUAD":  # a 64-bit global's initial value
         return [name, "0123456789ABCDEF"]
     if name == "INIT":  # a global's dynamic initializer, its input plus 1

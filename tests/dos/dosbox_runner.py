@@ -51,9 +51,16 @@ def note_groups():
             written.write("".join("%d\n" % group for group in live_groups))
 
 
-def start_group(command, environment, **options):
-    process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True, **options)
+def start_group(command, environment, log=None, **options):
+    """Starts the command in a session of its own, what it says going to
+    the file `log`, or nowhere."""
+    said = open(log, "wb") if log else subprocess.DEVNULL
+    try:
+        process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, stdout=said, stderr=said,
+                                   start_new_session=True, **options)
+    finally:
+        if log:
+            said.close()
     live_groups.append(process.pid)
     note_groups()
     return process
@@ -63,12 +70,18 @@ def start_dosbox(folder, batch, environment):
     config = os.path.join(folder, "..", batch + ".conf")
     with open(config, "w") as written:
         written.write(dosbox_config(folder, batch))
-    return start_group(["dosbox", "-conf", config], environment)
+    return start_group(["dosbox", "-conf", config], environment, log=os.path.join(folder, "..", batch + ".log"))
 
 
 def end_group(process):
+    # Asked first, so that an X server takes its socket away with it; a
+    # group that does not end by then is killed.
     if process.poll() is None:
-        os.killpg(process.pid, signal.SIGKILL)
+        os.killpg(process.pid, signal.SIGTERM)
+        try:
+            process.wait(timeout=GUARD_SECONDS / 10)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
     process.wait()
     live_groups.remove(process.pid)
     note_groups()

@@ -453,10 +453,14 @@ def render(output, rows=25, columns=80):
 
 
 def start_xvfb(home):
-    """An X server on a display it picks itself; gives it and the display."""
+    """An X server on a display it picks itself; gives it and the display.
+    It does not reset when its last client goes: DOSBox's SDL opens the
+    display, closes it and opens it again, and on a busy machine the second
+    open came while the server was resetting, and failed ("Couldn't open
+    X11 display")."""
     readable, writable = os.pipe()
     xvfb = start_group(["Xvfb", "-displayfd", str(writable), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                        "-fbdir", home], os.environ, pass_fds=(writable,))
+                        "-noreset", "-fbdir", home], os.environ, pass_fds=(writable,))
     os.close(writable)
     number = b""
     with os.fdopen(readable, "rb") as answer:
@@ -466,6 +470,17 @@ def start_xvfb(home):
                 break
             number += piece
     return xvfb, ":" + number.decode().strip() if number.strip() else None
+    display = ":" + number.decode().strip()
+    # The server names its display before it takes clients: on a busy
+    # machine DOSBox started at once finds none ("Couldn't open X11
+    # display") and ends. A client that the display answers says it is up.
+    deadline = time.time() + GUARD_SECONDS
+    while time.time() < deadline and xvfb.poll() is None:
+        if subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+            return xvfb, display
+        time.sleep(0.05)
+    return xvfb, None
 
 
 # Long runs whose input is not the keyboard, broken off at it: (name, input),
@@ -523,6 +538,11 @@ def keyboard(folder, home, linux):
             deadline = time.time() + GUARD_SECONDS
             while time.time() < deadline and not exists(name) and dosbox.poll() is None:
                 time.sleep(0.1)
+            if not exists(name):
+                # Say what DOSBox said: it may have ended by itself.
+                with open(os.path.join(home, "KEYBOARD.BAT.log"), "rb") as said:
+                    print("DOSBox %s, and said:\n%s" % ("ended" if dosbox.poll() is not None else "is still running",
+                                                        said.read()[-2000:].decode("latin1")))
             return exists(name)
 
         def key(*names):

@@ -406,8 +406,8 @@ extern "C" [[noreturn]] void dos_start() {
     put_hex(initialized_at_start, 4);
     end_line();
     put("INIT");
-    put_hex(second_initializer_input, 4);
-    put_hex(second_initialized_at_start, 4);
+    put_hex(second_constructor_input(), 4);
+    put_hex(second_constructor_result(), 4);
     end_line();
     put("QUAD");
     put_hex(initialized_quad, 16);

@@ -1,8 +1,8 @@
-// ARITH.COM's other static constructor's global and its input
-// (second_constructor.cpp).
+// ARITH.COM's other static constructor (second_constructor.cpp): its input,
+// and the value it gave its global.
 #pragma once
 
 #include <stdint.h>
 
-extern volatile uint16_t second_initializer_input;
-extern const uint16_t second_initialized_at_start;
+uint16_t second_constructor_input();
+uint16_t second_constructor_result();

@@ -138,6 +138,11 @@ BX_LOADS = [
     (["mov r12, 0(r8)", ".Ltmp1:", "mov r13, 0(r8)", ".section .debug_info", ".short .Ltmp1"], "dieroll_r8", 1),
     (["mov r12, 0(r8)", "add.b r13, r4", "mov r13, 0(r8)"], "dieroll_r8", 2),  # through BL
     (["mov r12, 0(r8)", "pop r8", "mov r13, 0(r8)"], "dieroll_r8", 2),
+    # A write of a byte of the register BX holds ends the hold as well: an
+    # index stepped by a byte operation, a byte loaded into DL, a SWPB.
+    (["mov.b 4(r14), r13", "add.b #3, r14", "mov.b 4(r14), r13"], "%cx", 2),
+    (["mov 2(r15), r12", "mov.b 0(r13), r15", "mov 2(r15), r12"], "%dx", 2),
+    (["mov 2(r14), r12", "swpb r14", "mov 2(r14), r12"], "%cx", 2),
     (["mov @r8+, r12", "mov 0(r8), r13"], "dieroll_r8", 1),  # BX is r8 after the step
     (["mov 2(r1), r12", "mov 4(r1), r13"], "%sp", 1),
     (["mov 2(r1), r12", "push r12", "mov 4(r1), r13"], "%sp", 2),

@@ -170,9 +170,24 @@ uint32_t text_sum(const char* text) {
     return sum;
 }
 
+// Bytes looked up by an index that a byte operation steps between the
+// looks, as clang keeps it in a register of its own.
+uint8_t byte_table[1024];
+
+[[gnu::noinline]] int byte_indexed(int a, int b, uint8_t i) {
+    int sum = byte_table[i];
+    i = static_cast<uint8_t>(i + 3u);
+    sum += byte_table[i];
+    i ^= 0x55u;
+    return sum + byte_table[i] + a + b;
+}
+
 }  // namespace
 
 void corpus_main() {
+    for (unsigned k = 0; k < sizeof byte_table; ++k) {
+        byte_table[k] = static_cast<uint8_t>(k * 37u + 11u);
+    }
     corpus_print("started", started);
     corpus_print("escaped", text_sum(escaped) ^ static_cast<uint32_t>(sizeof escaped) << 24);
     for (int i = 0; i < input_count; ++i) {
@@ -194,6 +209,9 @@ void corpus_main() {
         corpus_print("shifts", (a << (b & 31u)) ^ (a >> (b % 29u)));
         corpus_print("ints", plain_ints(a, b));
         corpus_print("stack", on_the_stack(a ^ b));
+        corpus_print("byte index",
+                     static_cast<uint16_t>(byte_indexed(static_cast<int>(a % 1000u), static_cast<int>(b % 1000u),
+                                                        static_cast<uint8_t>(a ^ b))));
         wide_total = wide_total * 3u + (uint64_t{a} << 32 | b);
         corpus_print64("wide parts",
                        wide_parts(wide_total, (uint64_t{b} << 32 | a) ^ 0x5A5A5A5Au, static_cast<int>(b % 64u)));

@@ -64,7 +64,7 @@ if(DIEROLL_BUILD_TESTS)
   # The translator refuses what it does not know, and carries the carry.
   add_test(NAME dos_translator
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/dos/translator_test.py
-                   ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
+                   ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086 ${CMAKE_CXX_COMPILER})
 endif()
 
 # The compile commands of every C++ source of the 8086 programs, for

@@ -3,9 +3,12 @@
 the line, rather than guess; and it turns each test of MSP430's carry into
 the 8086 jump that means the same after the instruction that set it.
 
-usage: translator_test.py <tools/msp430-to-8086>
+With clang's assembler given too, every form it translates must assemble.
+
+usage: translator_test.py <tools/msp430-to-8086> [<clang++>]
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -70,6 +73,10 @@ FORMS = [
     # leaves its low byte alone.
     (["xor.b r15, r15"], ["xorb %dl, %dl", "movb $0, %dh"], []),
     (["mov.b r15, r15"], ["movb $0, %dh"], ["movb %dl, %dl"]),
+    # MOV.B of a symbol's address: the word, and its upper byte cleared.
+    (["mov.b #table, r12"], ["movw $table, %ax", "movb $0, %ah", "movw %ax, %si"], []),
+    # BR of a label is a way into it, as JMP is: the carry it brings is known there.
+    (["cmp r12, r13", "br #.L2", ".L3:", "jmp .L3", ".L2:", "jhs .L1"], ["jmp .L2", ".L2:", "jc .Ldieroll_skip1"], []),
     # BIC and BIS leave the flags, so a compare's flags reach the jump past two.
     (["cmp r12, r13", "bis #1, r14", "bic #2, r15", "jeq .L1"],
      ["pushfw", "orw $1, %cx", "popfw", "pushfw", "andw $~(2), %dx", "popfw", "jnz .Ldieroll_skip1"], []),
@@ -151,7 +158,13 @@ BX_LOADS = [
 ]
 # Data the assembler must get whole: (the directive, what must come out).
 DATA = [('.asciz "a\\";b"', '.asciz "a\\";b"'), ('.ascii "\\\\";c"  ; a comment', '.ascii "\\\\"'),
-        (".data", ".data"), (".bss", ".bss"), (".loc 0 3 0", ".loc 0 3 0")]
+        (".data", ".data"), (".bss", ".bss"), (".loc 0 3 0", ".loc 0 3 0"), (".hidden table", ".hidden table"),
+        (".set alias, table", ".set alias, table")]
+# A chain of labels, each reached by a jump back from the one after it,
+# the last from the top: what the compare leaves reaches the first label
+# one pass at a time, however long the chain.
+LABEL_CHAIN = (["cmp r12, r13", "jmp .L40"] + [".L1:", "jhs .L99", "ret"]
+               + sum(([".L%d:" % k, "jmp .L%d" % (k - 1)] for k in range(2, 41)), []))
 
 INVERSE = {"jc": "jnc", "jnc": "jc", "jz": "jnz", "jnz": "jz", "jl": "jge", "jge": "jl"}
 
@@ -169,8 +182,22 @@ def translate(translator, folder, lines):
     return run.returncode, run.stderr, text
 
 
+def assembles(assembler, folder, text):
+    """Whether clang's assembler takes the translation, as the build gives it."""
+    source = os.path.join(folder, "assembled.s")
+    # The forms jump to local labels that they do not define: here they are.
+    defined = set(re.findall(r"^([.\w]+):", text, re.M))
+    named = set(re.findall(r"\.L\w+", text)) - defined
+    with open(source, "w") as written:
+        written.write(text + "".join("%s:\n" % label for label in sorted(named)))
+    run = subprocess.run([assembler, "--target=i386-unknown-none-elf", "-c", "-o", os.path.join(folder, "assembled.o"),
+                          source], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+    return run.returncode == 0, run.stdout.strip()
+
+
 def main():
     translator = sys.argv[1]
+    assembler = sys.argv[2] if len(sys.argv) > 2 else None
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         for what, lines, reason in REFUSED:
@@ -208,11 +235,18 @@ def main():
             if status != 0 or missing or wrong:
                 failures.append("%s: %s%s\n%s" % (lines, said.strip(), "".join(
                     [" without %s" % form for form in missing] + [" with %s" % form for form in wrong]), text))
+            elif assembler:
+                taken, told = assembles(assembler, folder, text)
+                if not taken:
+                    failures.append("%s: does not assemble: %s\n%s" % (lines, told, text))
         for lines, base, loads in BX_LOADS:
             status, said, text = translate(translator, folder, lines)
             found = [line.strip() for line in text.splitlines()].count("movw %s, %%bx" % base)
             if status != 0 or found != loads:
                 failures.append("%s: BX loaded with %s %d times, not %d: %s\n%s" % (lines, base, found, loads, said, text))
+        status, said, text = translate(translator, folder, LABEL_CHAIN)
+        if status != 0:
+            failures.append("a chain of %d labels: %s" % (40, said.strip()))
         for directive, expected in DATA:
             status, said, text = translate(translator, folder, [directive])
             if status != 0 or expected not in [line.strip() for line in text.splitlines()]:

@@ -16,6 +16,12 @@ struct dos_registers {
     bool zero = false;   // keyboard status: no key waiting
 };
 
+// services_8086.s reads and writes the record by these offsets.
+static_assert(__builtin_offsetof(dos_registers, ax) == 0 && __builtin_offsetof(dos_registers, bx) == 2 &&
+                  __builtin_offsetof(dos_registers, cx) == 4 && __builtin_offsetof(dos_registers, dx) == 6 &&
+                  __builtin_offsetof(dos_registers, carry) == 8 && __builtin_offsetof(dos_registers, zero) == 9,
+              "the record as the 8086 routines lay it out");
+
 extern "C" {
 // Interrupt 21h, the DOS services, with DS on the program's segment.
 void dos_interrupt_21(dos_registers* registers);

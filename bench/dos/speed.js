@@ -10,10 +10,12 @@
 // a change that makes the program slower on a PC (a slower path for each
 // face's remainder doubles 1000d1000 on the 8088) cannot pass unseen.
 // --quick runs each batch once, for a smoke run, and checks no budget;
-// --check-budgets runs no emulator, and checks that each figure over its
-// own budget, on either machine, fails.
+// --notes FILE also fails where the table of the speed notes FILE shows a
+// figure other than the one measured, to the digits it shows or a tick of
+// its batch; --check-budgets runs no emulator, and checks that each figure
+// over its own budget, on either machine, fails.
 //
-// usage: speed.js <emulators package folder> <DIEROLL.COM> <TICKS.COM> [--quick]
+// usage: speed.js <emulators package folder> <DIEROLL.COM> <TICKS.COM> [--quick | --notes FILE]
 //        speed.js --check-budgets
 "use strict";
 const fs = require("fs");
@@ -55,6 +57,16 @@ function checkBudgets() {
   finish(failures);
 }
 
+// The speed notes' table, request by request: the figures it shows on
+// each machine, as written ("0.32").
+function notedFigures(notes) {
+  const figures = new Map();
+  for (const [, request, ...shown] of notes.matchAll(/^\| `?([^|`]+?)`? \| ([0-9.]+) s \| ([0-9.]+) s \|$/gm)) {
+    figures.set(request, shown);
+  }
+  return figures;
+}
+
 function batch(args, runs) {
   const lines = ["@ECHO OFF", "TICKS"];
   for (let run = 0; run < runs; ++run) lines.push(`DIEROLL ${args} > NUL`);
@@ -78,8 +90,9 @@ SPEED.BAT
 
 async function main() {
   if (process.argv[2] === "--check-budgets") return checkBudgets();
-  const [packageFolder, programPath, ticksPath, option] = process.argv.slice(2);
+  const [packageFolder, programPath, ticksPath, option, notesPath] = process.argv.slice(2);
   const quick = option === "--quick";
+  const noted = option === "--notes" ? notedFigures(fs.readFileSync(notesPath, "latin1")) : null;
   const files = [{ path: "DIEROLL.COM", contents: fs.readFileSync(programPath) },
                  { path: "TICKS.COM", contents: fs.readFileSync(ticksPath) }];
   const failures = [];
@@ -99,6 +112,16 @@ async function main() {
       }
       const seconds = (ticks[1] - ticks[0]) / TICKS_A_SECOND / runs;
       cells.push(`${seconds.toFixed(3)} s`);
+      if (noted) {
+        const shown = noted.get(request);
+        const text = shown ? shown[machine] : undefined;
+        const digits = text ? (text.split(".")[1] || "").length : 0;
+        if (text === undefined) {
+          failures.push(`${request} on ${name}: not in the speed notes' table`);
+        } else if (Math.abs(parseFloat(text) - seconds) > Math.max(0.5 * 10 ** -digits, 1 / TICKS_A_SECOND / runs)) {
+          failures.push(`${request} on ${name}: the speed notes say ${text} s, measured ${seconds.toFixed(3)} s`);
+        }
+      }
       const said = quick ? null : overBudget(request, machine, seconds);
       if (said !== null) failures.push(said);
     });

@@ -1,6 +1,7 @@
 """The EXAMPLES of a text manual, as a DOS or Windows user reads them:
 rendered by mandoc, each command after its "C:\\>" prompt with the lines it
-shows. The DOS and Windows harnesses run them as written."""
+shows, and the message its DIAGNOSTICS quote. The DOS and Windows harnesses
+run them as written."""
 import re
 import subprocess
 
@@ -31,6 +32,13 @@ def examples(manual):
     # A display ends in the empty line before the next paragraph.
     return [(command, shown[:len(shown) - next((n for n, l in enumerate(reversed(shown)) if l), len(shown))])
             for command, shown in found]
+
+
+def diagnostic(manual):
+    """The message the DIAGNOSTICS section quotes, as the reader sees it."""
+    lines = rendered(manual).split("\n")
+    start = lines.index("DIAGNOSTICS") + 1
+    return next((line.strip() for line in lines[start:] if ": cannot write the rolls: " in line), None)
 
 
 def shown_lines(output):

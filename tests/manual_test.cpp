@@ -1,6 +1,7 @@
 // Every example in the manual's EXAMPLES section, run as it is written.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,20 +89,32 @@ TEST(Manual, EveryExampleRunsAsShown) {
     }
 }
 
-// The message DIAGNOSTICS quotes, on the man page's system: what the program
-// says when its output cannot be written.
+// The message DIAGNOSTICS quotes, as a reader of the man page sees it
+// (rendered by mandoc, its overstrikes taken out): what the program says
+// when its output cannot be written.
 std::string diagnostics_message(const std::string& manual) {
-    std::ifstream file(manual);
-    std::string line;
-    bool in_diagnostics = false, other_system = false;
-    while (std::getline(file, line)) {
-        if (line.rfind(".if \\n(DS ", 0) == 0 || line.rfind(".if \\n(WN ", 0) == 0) other_system = true;
-        if (other_system) {
-            if (line == ".\\}") other_system = false;
+    const std::string command = "mandoc -T ascii -O width=200 '" + manual + "'";
+    FILE* rendering = popen(command.c_str(), "r");
+    if (rendering == nullptr) return "";
+    std::string text;
+    for (int c = std::fgetc(rendering); c != EOF; c = std::fgetc(rendering)) {
+        if (c == '\b') {
+            // The character struck over the one before it shows in its place.
+            int struck = std::fgetc(rendering);
+            if (!text.empty()) text.pop_back();
+            if (struck != EOF) text += static_cast<char>(struck);
             continue;
         }
-        if (line.rfind(".Sh ", 0) == 0) in_diagnostics = line == ".Sh DIAGNOSTICS";
-        if (in_diagnostics && line.rfind(".Dl ", 0) == 0) return line.substr(4);
+        text += static_cast<char>(c);
+    }
+    pclose(rendering);
+    std::istringstream lines(text);
+    bool in_diagnostics = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != ' ') in_diagnostics = line == "DIAGNOSTICS";
+        if (in_diagnostics && line.find(": cannot write the rolls: ") != std::string::npos) {
+            return line.substr(line.find_first_not_of(' '));
+        }
     }
     return "";
 }

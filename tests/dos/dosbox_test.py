@@ -263,11 +263,10 @@ def headless(folder, home, linux):
     except OSError:
         kept = b""
     expected = [linux.run(r"C:\DIEROLL.COM", FULL_DISK_ROLLS, second) for second in seconds]
-    # The message, as the DOS manual's DIAGNOSTICS quotes it.
-    with open(MANUAL) as read:
-        quoted = re.search(r"^\.Sh DIAGNOSTICS$.*?^\.if \\n\(DS \\\{\\\n\.Dl (.*?)$", read.read(), re.M | re.S)
+    # The message, as the DOS manual's DIAGNOSTICS quote it.
+    quoted = manual_examples_module.diagnostic(MANUAL)
     shown = [line.rstrip() for line in screen if line.rstrip()]
-    check(quoted is not None and shown == [quoted.group(1)]
+    check(quoted is not None and shown == [quoted]
           and any(status == code and len(kept) > 150000 and text.startswith(kept) for text, code in expected),
           "output to a full floppy: not the rolls up to the disk's end, said once on the screen, and the roll's status "
           "(status %d, %d bytes kept)\n%s" % (status, len(kept), "\n".join(screen[:3])))

@@ -42,9 +42,21 @@ def main():
         if got != expected:
             failures += 1
             print("FAIL: the Windows manual's example %s shows %r, wine's cmd printed %r" % (command, expected, got))
+    # The message DIAGNOSTICS quote, from output to a full disk.
+    quoted = manual_examples.diagnostic(manual)
+    with tempfile.TemporaryDirectory(prefix="manual-diagnostics-", dir=scratch) as folder:
+        shutil.copy(program, os.path.join(folder, "dieroll.exe"))
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([wine, "dieroll.exe", "3d6"], cwd=folder, env=environment, stdin=subprocess.DEVNULL,
+                                  stdout=full, stderr=subprocess.PIPE, timeout=GUARD_SECONDS)
+    said = done.stderr.decode("ascii", "replace")
+    if quoted is None or said != quoted + "\r\n" or done.returncode != 13:
+        failures += 1
+        print("FAIL: the Windows manual's DIAGNOSTICS quote %r; output to a full disk said %r, status %d"
+              % (quoted, said, done.returncode))
     if failures:
         sys.exit(1)
-    print("the Windows manual's examples: %d commands as shown" % len(shown))
+    print("the Windows manual's examples: %d commands as shown, and its DIAGNOSTICS" % len(shown))
 
 
 if __name__ == "__main__":

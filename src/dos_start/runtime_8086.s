@@ -668,3 +668,19 @@ strlen:                      # r12 = strlen(r12)
         decw %cx
         movw %cx, %si
         retw
+
+# In a section of its own, which the link leaves out of a program that
+# compares no memory.
+        .section .text.dieroll_memcmp, "ax", @progbits
+        .globl memcmp
+memcmp:                      # r12 = memcmp(r12, r13, r14): 0, or the first
+        xorw %ax, %ax        # bytes that differ, one less the other, unsigned
+        jcxz 1f              # (REPE with CX 0 compares nothing, sets nothing)
+        repe cmpsb
+        je 1f                # the last byte compared was the same: all were
+        movb -1(%si), %al
+        movb -1(%di), %bl
+        xorb %bh, %bh
+        subw %bx, %ax
+1:      movw %ax, %si
+        retw

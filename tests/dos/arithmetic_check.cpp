@@ -1,8 +1,9 @@
 // ARITH.COM: the 8086 run-time helpers at work. Every product, quotient
-// and remainder the compiled C++ leaves to a helper, and every block copy,
-// on edge values and on a spread of others, and two static constructors; each line gives the operation,
-// its operands and its result in hex, so that a test can check them all
-// on the host. The operands are read through volatile variables, so that
+// and remainder the compiled C++ leaves to a helper, and every block copy
+// and comparison, on edge values and on a spread of others; two static
+// constructors; and the environment search. Each line gives the
+// operation, its operands and its result in hex, so that a test can check
+// them all on the host. The operands are read through volatile variables, so that
 // the compiler cannot work any result out itself.
 #include <stdint.h>
 
@@ -318,6 +319,28 @@ void check_blocks() {
         put_hex(block_count, 2);
         put_hex(__builtin_strlen(block), 2);
         end_line();
+    }
+    // The source's first `count` bytes against a copy with the byte at
+    // `at` changed: up by one, down by one, or to one of 80h and above,
+    // which compares as more (the bytes are unsigned): the sign of the
+    // difference, 01, 00 or FF.
+    constexpr uint8_t changes[] = {1, 0xFF, 0x80};
+    constexpr size_t changed_at[] = {0, 3, 6};
+    for (size_t count = 0; count < 8; ++count) {
+        for (size_t at : changed_at) {
+            for (uint8_t change : changes) {
+                block_count = count;
+                reset_block();
+                block[at] = static_cast<char>(change == 0x80 ? 0x80 | block[at] : block[at] + change);
+                int order = __builtin_memcmp(copy_source, block, block_count);
+                put("MEMCMP");
+                put_hex(block_count, 2);
+                put_hex(at, 2);
+                put_hex(change, 2);
+                put_hex(order > 0 ? 1u : order < 0 ? 0xFFu : 0u, 2);
+                end_line();
+            }
+        }
     }
     // A byte sought in the first `count` of the source: where it is, or FF
     // where it is not among them.

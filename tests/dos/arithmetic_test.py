@@ -20,7 +20,7 @@ SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 
 OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
               "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN",
-              "STATUS", "TEXTMODE", "ENVEND"}
+              "STATUS", "TEXTMODE", "ENVEND", "MEMCMP"}
 
 
 TEXT_MODE_TEXTS = [b"", b"a", b"\n", b"ab\ncd", b"\n\n\nx", b"abcdefgh\n", b"a\nbb\nccc\ndddd\n"]
@@ -135,6 +135,12 @@ def expected(fields):
         return [name, fields[1], fields[2], "FF" if at < 0 else "%02X" % at]
     if name == "STRLEN":
         return [name, fields[1], fields[1]]
+    if name == "MEMCMP":  # the source against a copy with one byte changed: the sign
+        count, at, change = [int(field, 16) for field in fields[1:4]]
+        changed = bytearray(SOURCE)
+        changed[at] = changed[at] | 0x80 if change == 0x80 else (changed[at] + change) & 0xFF
+        first, second = SOURCE[:count], bytes(changed[:count])
+        return [name, fields[1], fields[2], fields[3], "01" if first > second else "FF" if first < second else "00"]
     if name == "ENVEND":  # the 8086 search's end of the strings, as its C++ twin finds it
         return [name, fields[1], fields[3], fields[3]]
     if name == "QUAD":  # a 64-bit global's initial value

@@ -2,7 +2,7 @@
 // The translator on code it has not seen: every program of the corpus
 // (tests/dos/corpus: the kernels, and the programs generate.py writes from
 // fixed seeds), as the DOS build compiled and translated it, run on an
-// emulated 8086 in DOSBox-X, all in one emulator start; each must print
+// emulated 8086 in DOSBox-X, in batches of programs to an emulator start; each must print
 // what the host's own build of the same source prints. The kernels are
 // built with the DOS build; the generated programs are built here, and one
 // the translator refuses (loudly, naming the line) is reported and left
@@ -17,6 +17,7 @@ const { spawnSync } = require("child_process");
 const { runDosboxX, configOf8086, finish, runTest } = require("./dosbox_x.js");
 
 const END_MARK = "END-OF-CORPUS";
+const BATCH = 40;
 const MARK = "=== ";
 const SOURCE = path.resolve(__dirname, "..", "..");
 
@@ -54,13 +55,26 @@ async function main() {
   const hostFolder = path.join(buildFolder, "corpus", "host");
   fs.mkdirSync(hostFolder, { recursive: true });
   const expected = Object.fromEntries(programs.map(([name, source]) => [name, hostOutput(compiler, source, hostFolder, name)]));
-  const autoexec = ["@ECHO OFF"];
-  for (const [name] of programs) autoexec.push(`ECHO ${MARK}${name}`, name);
-  autoexec.push(`ECHO ${END_MARK}`);
-  const conf = configOf8086(autoexec);
-  const files = programs.map(([name]) => ({ path: `${name}.COM`, contents: fs.readFileSync(path.join(buildFolder, `${name}.COM`)) }));
-  const { finished, console } = runDosboxX(emulators, files, conf, END_MARK, 240000);
-  if (!finished) failures.push("DOSBox-X did not reach the end of the corpus: a program hung or the emulator failed");
+  // A batch of programs to an emulator start: one start with hundreds of
+  // them outlived its guard.
+  let console = "";
+  for (let first = 0; first < programs.length; first += BATCH) {
+    const batch = programs.slice(first, first + BATCH);
+    const autoexec = ["@ECHO OFF"];
+    for (const [name] of batch) autoexec.push(`ECHO ${MARK}${name}`, name);
+    autoexec.push(`ECHO ${END_MARK}`);
+    const files = batch.map(([name]) => ({ path: `${name}.COM`, contents: fs.readFileSync(path.join(buildFolder, `${name}.COM`)) }));
+    const ran = runDosboxX(emulators, files, configOf8086(autoexec), END_MARK, 240000);
+    if (!ran.finished) {
+      failures.push(`DOSBox-X did not reach the end of the batch from ${batch[0][0]}: a program hung or the emulator failed`);
+    }
+    // The batch's programs, from the first one's mark to the end's: the
+    // emulator's own greeting comes before them.
+    const begin = ran.console.indexOf(`${MARK}${batch[0][0]}\r\n`);
+    const end = ran.console.indexOf(`${END_MARK}\r\n`);
+    if (begin >= 0) console += end >= 0 ? ran.console.slice(begin, end) : ran.console.slice(begin);
+  }
+  console += `${END_MARK}\r\n`;
   for (const [name] of programs) {
     const start = console.indexOf(`${MARK}${name}\r\n`);
     const after = start < 0 ? "" : console.slice(start + MARK.length + name.length + 2);

@@ -53,6 +53,21 @@ bool start_windows(const std::string& start_path, const std::vector<std::string>
                           &process) != 0;
 }
 
+// Reads `from` to its end into `into`, closes it, and waits for the
+// process: gives its exit code.
+DWORD read_to_end_and_wait(HANDLE from, PROCESS_INFORMATION& process, std::string& into) {
+    char chunk[4096];
+    DWORD count = 0;
+    while (ReadFile(from, chunk, sizeof chunk, &count, nullptr) && count > 0) into.append(chunk, count);
+    CloseHandle(from);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exit_code = 0xFFFFFFFF;
+    GetExitCodeProcess(process.hProcess, &exit_code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return exit_code;
+}
+
 // Runs it with the given standard input (an inheritable handle), or with
 // NUL when none is given.
 windows_outcome run_windows(const std::string& start_path, const std::vector<std::string>& arguments,
@@ -69,16 +84,10 @@ windows_outcome run_windows(const std::string& start_path, const std::vector<std
     bool started = start_windows(start_path, arguments, input != nullptr ? input : nothing, write_end, process);
     CloseHandle(write_end);
     if (started) {
-        char chunk[4096];
-        DWORD count = 0;
-        while (ReadFile(read_end, chunk, sizeof chunk, &count, nullptr) && count > 0)
-            outcome.output.append(chunk, count);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &outcome.exit_code);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+        outcome.exit_code = read_to_end_and_wait(read_end, process, outcome.output);
+    } else {
+        CloseHandle(read_end);
     }
-    CloseHandle(read_end);
     CloseHandle(nothing);
     return outcome;
 }
@@ -201,15 +210,7 @@ TEST(WindowsProgram, SaysWhenOutputIsLost) {
         ASSERT_TRUE(start_windows(start_path, {"1d1+41", "30"}, nothing, output, process, write_end));
         CloseHandle(write_end);
         std::string errors;
-        char chunk[4096];
-        DWORD count = 0;
-        while (ReadFile(read_end, chunk, sizeof chunk, &count, nullptr) && count > 0) errors.append(chunk, count);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD exit_code = 0;
-        GetExitCodeProcess(process.hProcess, &exit_code);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-        CloseHandle(read_end);
+        DWORD exit_code = read_to_end_and_wait(read_end, process, errors);
         CloseHandle(nothing);
         CloseHandle(output);
         EXPECT_EQ(errors, std::string("DIEROLL: cannot write the rolls: ") + c.reason + "\r\n");
@@ -254,15 +255,7 @@ TEST(WindowsProgram, PromptReachesAPipeBeforeThePauseReads) {
     }
     EXPECT_EQ(occurrences(output, prompt), 3) << "a prompt did not reach the pipe before its pause read";
     CloseHandle(in_write);  // also ends a program still waiting
-    char chunk[4096];
-    DWORD count = 0;
-    while (ReadFile(out_read, chunk, sizeof chunk, &count, nullptr) && count > 0) output.append(chunk, count);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exit_code = 0;
-    GetExitCodeProcess(process.hProcess, &exit_code);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    CloseHandle(out_read);
+    DWORD exit_code = read_to_end_and_wait(out_read, process, output);
     reference_outcome expected = reference_rolls({1, 6, no_operator, 0, 30}, 1, "1d6");
     EXPECT_EQ(output, with_crlf(expected_banner("DIEROLL.EXE") + expected.text));
     EXPECT_EQ(exit_code, static_cast<DWORD>(expected.last_result & 0xFF));

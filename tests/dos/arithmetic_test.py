@@ -20,7 +20,7 @@ SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 
 OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
               "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN",
-              "STATUS", "TEXTMODE", "ENVEND", "MEMCMP"}
+              "STATUS", "TEXTMODE", "TEXTTWIN", "ENVEND", "MEMCMP"}
 
 
 TEXT_MODE_TEXTS = [b"", b"a", b"\n", b"ab\ncd", b"\n\n\nx", b"abcdefgh\n", b"a\nbb\nccc\ndddd\n"]
@@ -124,7 +124,7 @@ def expected(fields):
     if name == "STATUS":  # MSP430's C, Z, N and V after CMP, ADD, SUB, AND and BIT of a to b
         a, b = numbers
         return [name, fields[1], fields[2]] + ["%04X" % status for status in msp430_statuses(a, b)]
-    if name == "TEXTMODE":
+    if name in ("TEXTMODE", "TEXTTWIN"):  # the 8086 fill, and its C++ twin
         text, room = numbers
         shown = "|".join(block.decode().replace("\r", "R").replace("\n", "N")
                          for block in text_mode_blocks(TEXT_MODE_TEXTS[text], room))

@@ -16,7 +16,9 @@ def dos_text(lines):
 
 def dosbox_environment(home):
     # DOSBox takes its clock from local time: UTC, as the program assumes.
-    return dict(os.environ, HOME=home, TZ="UTC", SDL_AUDIODRIVER="dummy")
+    # What its libraries make for themselves (a sound server's folder) goes
+    # in its home, not in /tmp.
+    return dict(os.environ, HOME=home, TMPDIR=home, TZ="UTC", SDL_AUDIODRIVER="dummy")
 
 
 def dosbox_config(folder, batch):

@@ -20,6 +20,10 @@ text_view program;
 
 static_assert(output_reserve_limit <= buffer_size, "an empty buffer holds any reservation");
 
+void print_error(text_view text) {
+    write_error_output(text.start, text.length);
+}
+
 }  // namespace
 
 void start_output(text_view program_name) {
@@ -35,14 +39,6 @@ void flush_output() {
     }
     used = 0;
 }
-
-namespace {
-
-void print_error(text_view text) {
-    write_error_output(text.start, text.length);
-}
-
-}  // namespace
 
 void finish_output(text_view lost) {
     flush_output();

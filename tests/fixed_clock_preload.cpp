@@ -79,7 +79,7 @@ timespec fixed_now() {
 }
 
 long long fixed_seconds() {
-    return the_clock().running ? static_cast<long long>(fixed_now().tv_sec) : the_clock().seconds;
+    return static_cast<long long>(fixed_now().tv_sec);
 }
 
 bool is_real_time(clockid_t clock) {

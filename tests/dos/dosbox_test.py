@@ -263,9 +263,14 @@ def headless(folder, home, linux):
     except OSError:
         kept = b""
     expected = [linux.run(r"C:\DIEROLL.COM", FULL_DISK_ROLLS, second) for second in seconds]
-    # The message, as the DOS manual's DIAGNOSTICS quote it.
+    # The message, as the DOS manual's DIAGNOSTICS quote it; and its reason
+    # as the README gives it for DOS.
     quoted = manual_examples_module.diagnostic(MANUAL)
     shown = [line.rstrip() for line in screen if line.rstrip()]
+    with open(README) as read:
+        readme_says = read.read().replace("\n", " ")
+    check(quoted is not None and "on DOS a full disk is `%s`" % quoted.split(": ")[-1] in readme_says,
+          "the README does not give DOS's reason for a full disk as the DOS manual does: %r" % quoted)
     check(quoted is not None and shown == [quoted]
           and any(status == code and len(kept) > 150000 and text.startswith(kept) for text, code in expected),
           "output to a full floppy: not the rolls up to the disk's end, said once on the screen, and the roll's status "

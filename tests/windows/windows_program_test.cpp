@@ -194,12 +194,14 @@ TEST(WindowsProgram, SaysWhenOutputIsLost) {
     const lost_case cases[] = {
         {"a full disk", "Z:\\dev\\full", GENERIC_WRITE, "No space left on device"},
         {"a file open for reading only", "NUL", GENERIC_READ, "Bad file descriptor"},
+        {"no standard output at all", nullptr, 0, "Bad file descriptor"},
     };
     for (const lost_case& c : cases) {
         SCOPED_TRACE(c.what);
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        HANDLE output =
-            CreateFileA(c.path, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        HANDLE output = c.path == nullptr ? nullptr
+                                          : CreateFileA(c.path, c.access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                                        OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(output, INVALID_HANDLE_VALUE);
         HANDLE nothing =
             CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
@@ -212,7 +214,7 @@ TEST(WindowsProgram, SaysWhenOutputIsLost) {
         std::string errors;
         DWORD exit_code = read_to_end_and_wait(read_end, process, errors);
         CloseHandle(nothing);
-        CloseHandle(output);
+        if (output != nullptr) CloseHandle(output);
         EXPECT_EQ(errors, std::string("DIEROLL: cannot write the rolls: ") + c.reason + "\r\n");
         EXPECT_EQ(exit_code, 42u);
     }

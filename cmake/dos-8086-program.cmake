@@ -16,6 +16,22 @@ if(NOT DIEROLL_8086_OPTIMIZATION MATCHES "^-O(s|z|1|2)$")
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(dieroll_8086_translator ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
+# Every translated file is proven equal to clang's code before it is
+# assembled, by tools/validate-8086 with the z3 solver: a Python that has
+# it (Debian's python3-z3 is the system's Python's).
+set(dieroll_8086_validator ${PROJECT_SOURCE_DIR}/tools/validate-8086)
+if(NOT DIEROLL_Z3_PYTHON)
+  foreach(candidate IN ITEMS ${Python3_EXECUTABLE} /usr/bin/python3)
+    execute_process(COMMAND ${candidate} -c "import z3" RESULT_VARIABLE no_z3 OUTPUT_QUIET ERROR_QUIET)
+    if(no_z3 EQUAL 0)
+      set(DIEROLL_Z3_PYTHON ${candidate} CACHE FILEPATH "The Python that proves the 8086 translation (with z3)")
+      break()
+    endif()
+  endforeach()
+  if(NOT DIEROLL_Z3_PYTHON)
+    message(FATAL_ERROR "The DOS build proves its translation with the z3 solver: install python3-z3")
+  endif()
+endif()
 set(dieroll_8086_flags
     --target=msp430 -std=c++17 ${DIEROLL_8086_OPTIMIZATION} -ffreestanding -nostdlibinc -nostdinc++ -fno-exceptions -fno-rtti
     -fno-threadsafe-statics -ffunction-sections -fdata-sections
@@ -57,13 +73,21 @@ function(dieroll_8086_objects out target)
         COMMAND ${Python3_EXECUTABLE} ${dieroll_8086_translator} ${base}.msp430.s ${base}.8086.s
         DEPENDS ${base}.msp430.s ${dieroll_8086_translator}
         COMMENT "Translating ${stem} to 8086 code" VERBATIM)
+      add_custom_command(
+        OUTPUT ${base}.proof
+        COMMAND ${DIEROLL_Z3_PYTHON} ${dieroll_8086_validator} ${base}.msp430.s ${base}.8086.s --report ${base}.proof
+        DEPENDS ${base}.msp430.s ${base}.8086.s ${dieroll_8086_validator}
+        COMMENT "Proving ${stem}'s 8086 code equal to its MSP430 code" VERBATIM)
       set(assembly ${base}.8086.s)
+      set(proof ${base}.proof)
+    else()
+      set(proof)
     endif()
     add_custom_command(
       OUTPUT ${base}.o
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/8086/${target}
       COMMAND ${CMAKE_CXX_COMPILER} --target=i386-unknown-none-elf -c -o ${base}.o ${assembly}
-      DEPENDS ${assembly}
+      DEPENDS ${assembly} ${proof}
       COMMENT "Assembling ${stem} for the 8086" VERBATIM)
     list(APPEND objects ${base}.o)
   endforeach()

@@ -20,6 +20,7 @@ set(dieroll_8086_translator ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
 # assembled, by tools/validate-8086 with the z3 solver: a Python that has
 # it (Debian's python3-z3 is the system's Python's).
 set(dieroll_8086_validator ${PROJECT_SOURCE_DIR}/tools/validate-8086)
+find_program(DIEROLL_OBJDUMP NAMES objdump REQUIRED)
 if(NOT DIEROLL_Z3_PYTHON)
   foreach(candidate IN ITEMS ${Python3_EXECUTABLE} /usr/bin/python3)
     execute_process(COMMAND ${candidate} -c "import z3" RESULT_VARIABLE no_z3 OUTPUT_QUIET ERROR_QUIET)
@@ -51,6 +52,7 @@ endif()
 # assembly, .s as it is.
 function(dieroll_8086_objects out target)
   set(objects)
+  set(proofs)
   foreach(source IN LISTS ARGN)
     get_filename_component(stem ${source} NAME_WE)
     get_filename_component(extension ${source} EXT)
@@ -90,8 +92,20 @@ function(dieroll_8086_objects out target)
       DEPENDS ${assembly} ${proof}
       COMMENT "Assembling ${stem} for the 8086" VERBATIM)
     list(APPEND objects ${base}.o)
+    # The status routines, with their tables as assembled, proven to mean
+    # what the validator takes the translation's calls of them to mean.
+    if(stem STREQUAL "runtime_8086")
+      add_custom_command(
+        OUTPUT ${base}.proof
+        COMMAND ${DIEROLL_Z3_PYTHON} ${dieroll_8086_validator} --status ${source} ${base}.o ${DIEROLL_OBJDUMP}
+                --report ${base}.proof
+        DEPENDS ${base}.o ${dieroll_8086_validator}
+        COMMENT "Proving the status routines of ${stem}" VERBATIM)
+      list(APPEND proofs ${base}.proof)
+    endif()
   endforeach()
   set(${out} ${objects} PARENT_SCOPE)
+  set(${out}_proofs ${proofs} PARENT_SCOPE)
 endfunction()
 
 # NAME.COM from the sources, with the linked ELF file beside it.
@@ -108,7 +122,7 @@ function(dieroll_8086_program target name)
     COMMAND ${CMAKE_CXX_COMPILER} --target=i386-unknown-none-elf -nostdlib -static -fuse-ld=lld -Wl,--no-pie
             -Wl,-T,${dos_link_script} -Wl,--gc-sections ${program_options} -o ${elf} ${objects}
     COMMAND ${DIEROLL_OBJCOPY} -O binary ${elf} ${CMAKE_BINARY_DIR}/${name}.COM
-    DEPENDS ${objects} ${dos_link_script}
+    DEPENDS ${objects} ${objects_proofs} ${dos_link_script}
     COMMENT "Linking ${name}.COM for the 8086" VERBATIM)
   # A program the tests build themselves (the corpus) is left out of ALL.
   if(dieroll_8086_left_out_of_all)

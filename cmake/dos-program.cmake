@@ -50,7 +50,6 @@ if(DIEROLL_BUILD_TESTS)
 
   enable_testing()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  find_program(DIEROLL_OBJDUMP NAMES objdump REQUIRED)
   # Every instruction of the whole program, and of the test programs that
   # run beside it, is one an 8088 runs.
   add_test(NAME dos_only_8086_instructions
@@ -65,6 +64,10 @@ if(DIEROLL_BUILD_TESTS)
   add_test(NAME dos_translator
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/dos/translator_test.py
                    ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086 ${CMAKE_CXX_COMPILER})
+  # The validator refuses what the translator's known faults write.
+  add_test(NAME dos_translation_validator
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/dos/validator_test.py
+                   ${dieroll_8086_translator} ${dieroll_8086_validator} ${DIEROLL_Z3_PYTHON})
 endif()
 
 # The compile commands of every C++ source of the 8086 programs, for

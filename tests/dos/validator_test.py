@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""The translation validator against the translator's own faults: each
+fault below is put into the translator as it runs, a function where the
+fault shows is translated, and the validator must refuse the result with
+the message named, where the sound translator's result of the same
+function is proven (or, for the last, refused by the translator itself).
+
+usage: validator_test.py <tools/msp430-to-8086> <tools/validate-8086> <python with z3>
+"""
+import importlib.machinery
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def load_translator(path):
+    loader = importlib.machinery.SourceFileLoader("translator", path)
+    spec = importlib.util.spec_from_loader("translator", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+def byte_write_keeps_bx(t):
+    """A write of CL or DL does not end BX's hold on CX or DX."""
+    t.WHOLE_REGISTER = {}
+
+
+def clear_by_xor(t):
+    """CLR of a register as XOR, which writes the flags."""
+    translate_two = t.translate_two
+
+    def wrong(w, op, byte, src, dst, flags_live):
+        if op == "mov" and not byte and src.kind == "imm" and src.value == "0" and dst.kind == "reg" \
+                and dst.reg in t.REAL:
+            w.emit(f"xorw {t.home(dst.reg)}, {t.home(dst.reg)}")
+            return
+        translate_two(w, op, byte, src, dst, flags_live)
+    t.translate_two = wrong
+
+
+def bx_across_labels(t):
+    """BX's hold kept at a label, as if the line before were its one way in."""
+    label = t.Writer.label
+
+    def wrong(self, name, only_jumped_to):
+        self.only_fallen_into = self.only_fallen_into | {name}
+        label(self, name, only_jumped_to)
+    t.Writer.label = wrong
+
+
+def carry_turned_round(t):
+    """The carry as a number taken the wrong way round."""
+    t.CARRY_AS_NUMBER = {"carry": ("$0", "adcw"), "borrow": ("$1", "sbbw")}
+
+
+def meet_keeps_what_one_way_knows(t):
+    """At a label, Z and N kept where only one way in knows them."""
+    def wrong(one, other):
+        if one is None or other is None:
+            return one or other
+        return (one[0] if one[0] == other[0] else None, one[1] or other[1], one[2] or other[2])
+    t.meet = wrong
+
+
+def function(*lines):
+    return ["\t.text", "\t.globl\tf", "\t.type\tf,@function", "f:"] + [f"\t{line}" for line in lines] + [
+        "\t.comm\ttab,256,1"]
+
+
+# (the fault, the function, a part of the validator's message).
+FAULTS = [
+    (byte_write_keeps_bx, function("mov.b tab(r14), r13", "add.b #3, r14", "mov.b tab(r14), r12", "add r13, r12",
+                                   "ret"), "at the return: r12 in %si differ"),
+    (clear_by_xor, function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
+                            "ret"), "at .LBB0_2: r14 in %cx differ"),
+    (bx_across_labels, function("cmp r12, r13", "jeq .LBB0_2", "mov @r10, r12", ".LBB0_2:", "mov 2(r10), r13",
+                                "ret"), "BX holds dieroll_r10 differ"),
+    (carry_turned_round, function("cmp r12, r13", "mov #1, r14", "bic r2, r14", "mov r14, r12", "ret"),
+     "at the return: r12 in %si differ"),
+    (meet_keeps_what_one_way_knows, function("cmp r12, r13", "jeq .LBB0_2", "call #g", ".LBB0_2:", "jeq .LBB0_3",
+                                             "mov #1, r12", ".LBB0_3:", "ret"), "at .LBB0_2: Z in ZF differ"),
+]
+
+
+def validate(validator, python, folder, msp430, translation):
+    source, target = os.path.join(folder, "f.msp430.s"), os.path.join(folder, "f.8086.s")
+    with open(source, "w", encoding="utf-8") as out:
+        out.write("\n".join(msp430) + "\n")
+    with open(target, "w", encoding="utf-8") as out:
+        out.write(translation)
+    ran = subprocess.run([python, validator, source, target], capture_output=True, text=True, timeout=300)
+    return ran.returncode, ran.stdout + ran.stderr
+
+
+def main():
+    translator_path, validator, python = sys.argv[1:4]
+    failures = []
+    with tempfile.TemporaryDirectory(dir=os.getcwd()) as folder:
+        for fault, lines, message in FAULTS:
+            name = fault.__name__
+            sound = load_translator(translator_path)
+            try:
+                translation = sound.translate(lines)
+                status, said = validate(validator, python, folder, lines, translation)
+                if status != 0:
+                    failures.append(f"{name}: the sound translation is not proven:\n{said}")
+            except sound.Refusal as refusal:
+                if fault is not meet_keeps_what_one_way_knows:
+                    failures.append(f"{name}: the sound translator refuses it: {refusal}")
+            faulty = load_translator(translator_path)
+            fault(faulty)
+            translation = faulty.translate(lines)
+            if translation == (sound.translate(lines) if fault is not meet_keeps_what_one_way_knows else None):
+                failures.append(f"{name}: the fault changes nothing here")
+                continue
+            status, said = validate(validator, python, folder, lines, translation)
+            if status == 0 or "not proven" not in said or message not in said:
+                failures.append(f"{name}: the validator should refuse with '{message}', and said:\n{said}")
+            else:
+                print(f"{name}: refused: {said.split(': not proven: ', 1)[1].strip()[:160]}")
+    for failure in failures:
+        print(f"FAILED: {failure}")
+    if failures:
+        sys.exit(1)
+    print(f"all {len(FAULTS)} faults refused by the validator")
+
+
+if __name__ == "__main__":
+    main()

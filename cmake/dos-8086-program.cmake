@@ -21,6 +21,7 @@ set(dieroll_8086_translator ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
 # it (Debian's python3-z3 is the system's Python's).
 set(dieroll_8086_validator ${PROJECT_SOURCE_DIR}/tools/validate-8086)
 find_program(DIEROLL_OBJDUMP NAMES objdump REQUIRED)
+find_program(DIEROLL_LLD NAMES ld.lld REQUIRED)
 if(NOT DIEROLL_Z3_PYTHON)
   foreach(candidate IN ITEMS ${Python3_EXECUTABLE} /usr/bin/python3)
     execute_process(COMMAND ${candidate} -c "import z3" RESULT_VARIABLE no_z3 OUTPUT_QUIET ERROR_QUIET)
@@ -53,6 +54,7 @@ endif()
 function(dieroll_8086_objects out target)
   set(objects)
   set(proofs)
+  set(msp430_objects)
   foreach(source IN LISTS ARGN)
     get_filename_component(stem ${source} NAME_WE)
     get_filename_component(extension ${source} EXT)
@@ -82,6 +84,16 @@ function(dieroll_8086_objects out target)
         COMMENT "Proving ${stem}'s 8086 code equal to its MSP430 code" VERBATIM)
       set(assembly ${base}.8086.s)
       set(proof ${base}.proof)
+      # The same MSP430 code as an object, for the simulator, but the DOS
+      # platform's, which the simulator's stands for.
+      add_custom_command(
+        OUTPUT ${base}.msp430.o
+        COMMAND ${CMAKE_CXX_COMPILER} --target=msp430 -c -o ${base}.msp430.o ${base}.msp430.s
+        DEPENDS ${base}.msp430.s
+        COMMENT "Assembling ${stem} for MSP430" VERBATIM)
+      if(NOT source MATCHES "/src/platform/")
+        list(APPEND msp430_objects ${base}.msp430.o)
+      endif()
     else()
       set(proof)
     endif()
@@ -106,6 +118,32 @@ function(dieroll_8086_objects out target)
   endforeach()
   set(${out} ${objects} PARENT_SCOPE)
   set(${out}_proofs ${proofs} PARENT_SCOPE)
+  set(${out}_msp430 ${msp430_objects} PARENT_SCOPE)
+endfunction()
+
+# The simulator's start, helpers and platform, compiled for MSP430 into
+# the folder of the target that links them.
+set(dieroll_msp430_simulator ${PROJECT_SOURCE_DIR}/tests/dos/msp430)
+function(dieroll_msp430_simulator_objects out target)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/8086/${target}/simulator)
+  set(objects)
+  foreach(stem IN ITEMS start helpers simulator_platform)
+    if(stem STREQUAL "start")
+      set(source ${dieroll_msp430_simulator}/start.s)
+      set(flags --target=msp430)
+    else()
+      set(source ${dieroll_msp430_simulator}/${stem}.cpp)
+      set(flags ${dieroll_8086_flags} -fno-builtin)
+    endif()
+    add_custom_command(
+      OUTPUT ${folder}/${stem}.o
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${CMAKE_CXX_COMPILER} ${flags} -c -o ${folder}/${stem}.o ${source}
+      DEPENDS ${source}
+      COMMENT "Compiling the simulator's ${stem} for MSP430" VERBATIM)
+    list(APPEND objects ${folder}/${stem}.o)
+  endforeach()
+  set(${out} ${objects} PARENT_SCOPE)
 endfunction()
 
 # NAME.COM from the sources, with the linked ELF file beside it.
@@ -124,11 +162,26 @@ function(dieroll_8086_program target name)
     COMMAND ${DIEROLL_OBJCOPY} -O binary ${elf} ${CMAKE_BINARY_DIR}/${name}.COM
     DEPENDS ${objects} ${objects_proofs} ${dos_link_script}
     COMMENT "Linking ${name}.COM for the 8086" VERBATIM)
+  # A test program may also be run on the MSP430 simulator, as NAME.MSP:
+  # the same MSP430 code the translator was given, with the simulator's
+  # platform, so that a difference from the host is told from one from
+  # the 8086.
+  set(outputs ${CMAKE_BINARY_DIR}/${name}.COM)
+  if(dieroll_8086_simulated)
+    dieroll_msp430_simulator_objects(simulator ${target})
+    add_custom_command(
+      OUTPUT ${CMAKE_BINARY_DIR}/${name}.MSP
+      COMMAND ${DIEROLL_LLD} -m msp430elf -T ${dieroll_msp430_simulator}/simulator.ld --gc-sections
+              -o ${CMAKE_BINARY_DIR}/${name}.MSP ${objects_msp430} ${simulator}
+      DEPENDS ${objects_msp430} ${simulator} ${dieroll_msp430_simulator}/simulator.ld
+      COMMENT "Linking ${name}.MSP for the MSP430 simulator" VERBATIM)
+    list(APPEND outputs ${CMAKE_BINARY_DIR}/${name}.MSP)
+  endif()
   # A program the tests build themselves (the corpus) is left out of ALL.
   if(dieroll_8086_left_out_of_all)
-    add_custom_target(${target} DEPENDS ${CMAKE_BINARY_DIR}/${name}.COM)
+    add_custom_target(${target} DEPENDS ${outputs})
   else()
-    add_custom_target(${target} ALL DEPENDS ${CMAKE_BINARY_DIR}/${name}.COM)
+    add_custom_target(${target} ALL DEPENDS ${outputs})
   endif()
 endfunction()
 

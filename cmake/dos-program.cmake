@@ -26,6 +26,7 @@ if(DIEROLL_BUILD_TESTS)
   set(DIEROLL_CORPUS_SEEDS 8 CACHE STRING "How many generated programs the translator's corpus has")
   set(corpus_source ${PROJECT_SOURCE_DIR}/tests/dos/corpus)
   set(corpus_manifest "CORPK ${corpus_source}/kernels.cpp\n")
+  set(dieroll_8086_simulated ON)
   dieroll_8086_program(corpus_kernels CORPK ${dieroll_8086_platform} tests/dos/corpus/dos_entry.cpp
                        tests/dos/corpus/kernels.cpp)
   foreach(seed RANGE 1 ${DIEROLL_CORPUS_SEEDS})
@@ -43,6 +44,7 @@ if(DIEROLL_BUILD_TESTS)
     string(APPEND corpus_manifest "CORP${seed} ${generated} corpus_${seed}\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/corpus/programs.txt "${corpus_manifest}")
+  unset(dieroll_8086_simulated)
 
   # Starts DIEROLL.COM in exactly the memory it is given, with keys typed
   # ahead; in 8086 instructions, so that it runs wherever the program does.

@@ -29,7 +29,25 @@ function hostOutput(compiler, source, folder, name) {
   if (built.status !== 0) throw new Error(`${name}: the host build failed\n${built.stderr}`);
   const ran = spawnSync(program, [], { stdio: ["ignore", "pipe", "inherit"], timeout: 60000 });
   if (ran.status !== 0) throw new Error(`${name}: the host build ended with ${ran.status}`);
-  return ran.stdout.toString("latin1").replace(/\n/g, "\r\n");
+  return ran.stdout.toString("latin1");
+}
+
+// What the program's MSP430 code, the code the translator was given,
+// prints on mspdebug's simulator.
+function msp430Output(buildFolder, name) {
+  const ran = spawnSync("python3", [path.join(__dirname, "msp430_run.py"), path.join(buildFolder, `${name}.MSP`)],
+                        { encoding: "latin1", timeout: 600000 });
+  if (ran.status !== 0) return `(the simulator run ended with ${ran.status}: ${ran.stderr.trim().split("\n").pop()})`;
+  return ran.stdout;
+}
+
+// The first line where two outputs differ, each side's text of it.
+function firstDifference(one, other) {
+  const ones = one.split("\n");
+  const others = other.split("\n");
+  const line = ones.findIndex((text, at) => text !== others[at]);
+  const at = line < 0 ? ones.length : line;
+  return [at + 1, JSON.stringify(ones[at]), JSON.stringify(others[at])];
 }
 
 async function main() {
@@ -80,16 +98,26 @@ async function main() {
     const after = start < 0 ? "" : console.slice(start + MARK.length + name.length + 2);
     const next = after.search(new RegExp(`${MARK}|${END_MARK}`));
     const printed = next < 0 ? after : after.slice(0, next);
-    if (printed !== expected[name]) {
-      const dos = printed.split("\r\n");
-      const host = expected[name].split("\r\n");
-      const line = host.findIndex((text, at) => text !== dos[at]);
-      failures.push(`${name}: on the 8086 line ${line + 1} is ${JSON.stringify(dos[line])}, on the host ${JSON.stringify(host[line])}`);
+    // Three ways: where MSP430 differs from the host, clang's code is
+    // wrong; where the 8086 differs from MSP430, the translation or the
+    // 8086 run-time is.
+    // (DOS ends each line with CR LF.)
+    const msp430 = msp430Output(buildFolder, name);
+    if (msp430 !== expected[name]) {
+      const [line, simulated, host] = firstDifference(msp430, expected[name]);
+      failures.push(`${name}: the compiler's fault: clang's MSP430 code prints at line ${line} ${simulated} on the ` +
+                    `simulator, the host ${host}`);
+    }
+    if (printed !== msp430.replace(/\n/g, "\r\n")) {
+      const [line, dos, simulated] = firstDifference(printed.replace(/\r\n/g, "\n"), msp430);
+      failures.push(`${name}: the translator's or the 8086 run-time's fault: at line ${line} the 8086 prints ${dos}, ` +
+                    `the same MSP430 code on the simulator ${simulated}`);
     }
   }
-  const lines = Object.values(expected).reduce((sum, text) => sum + text.split("\r\n").length - 1, 0);
-  process.stdout.write(`corpus: ${programs.length - failures.length} of ${programs.length} programs (${lines} results) ` +
-                       "print on an 8086 what they print on the host\n");
+  const lines = Object.values(expected).reduce((sum, text) => sum + text.split("\n").length - 1, 0);
+  const zero = Object.values(expected).reduce((sum, text) => sum + (text.match(/ 00000000$/gm) || []).length, 0);
+  process.stdout.write(`corpus: ${programs.length} programs (${lines} results, ${zero} of them zero) run on the ` +
+                       `host, on the MSP430 simulator and on an 8086; ${failures.length} differences\n`);
   for (const refusal of refused) process.stdout.write(`refused by the translator: ${refusal}\n`);
   if (programs.length === 0 || programs[0][0] !== "CORPK") failures.push("the kernels were not built");
   finish(failures);

@@ -29,6 +29,10 @@ if(DIEROLL_BUILD_TESTS)
   set(dieroll_8086_simulated ON)
   dieroll_8086_program(corpus_kernels CORPK ${dieroll_8086_platform} tests/dos/corpus/dos_entry.cpp
                        tests/dos/corpus/kernels.cpp)
+  # And a known fault of clang's own, which the three ways must name.
+  dieroll_8086_program(corpus_compiler_faults CORPF ${dieroll_8086_platform} tests/dos/corpus/dos_entry.cpp
+                       tests/dos/corpus/compiler_faults.cpp)
+  string(APPEND corpus_manifest "CORPF ${corpus_source}/compiler_faults.cpp - the-compiler's-fault\n")
   foreach(seed RANGE 1 ${DIEROLL_CORPUS_SEEDS})
     set(generated ${CMAKE_BINARY_DIR}/corpus/generated_${seed}.cpp)
     add_custom_command(OUTPUT ${generated}
@@ -78,7 +82,8 @@ set(dieroll_8086_sources)
 foreach(source IN LISTS dieroll_8086_core ITEMS src/dos_start/start.cpp src/dos_start/command_tail.cpp
                                                tests/dos/screen_dump.cpp tests/dos/arithmetic_check.cpp
                                                tests/dos/corpus/dos_entry.cpp tests/dos/corpus/kernels.cpp
-                                               tests/dos/corpus/host_entry.cpp)
+                                               tests/dos/corpus/host_entry.cpp tests/dos/corpus/compiler_faults.cpp
+                                               tests/dos/msp430/helpers.cpp tests/dos/msp430/simulator_platform.cpp)
   if(source MATCHES "\\.cpp$" AND NOT source IN_LIST dieroll_8086_sources)
     list(APPEND dieroll_8086_sources ${source})
   endif()

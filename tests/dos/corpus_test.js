@@ -57,8 +57,9 @@ async function main() {
   const programs = [];
   const refused = [];
   const failures = [];
+  const knownFaults = new Set(listed.filter((fields) => fields[3] === "the-compiler's-fault").map(([name]) => name));
   for (const [name, source, target] of listed) {
-    if (target) {
+    if (target && target !== "-") {
       const built = spawnSync("cmake", ["--build", buildFolder, "--target", target], { encoding: "latin1" });
       const said = `${built.stdout}${built.stderr}`;
       const refusal = said.match(/^\S+\.msp430\.s: (line \d+: .*)$/m);
@@ -103,7 +104,16 @@ async function main() {
     // 8086 run-time is.
     // (DOS ends each line with CR LF.)
     const msp430 = msp430Output(buildFolder, name);
-    if (msp430 !== expected[name]) {
+    if (knownFaults.has(name)) {
+      // A fault of clang's that the corpus keeps, to show it is named.
+      if (msp430 === expected[name]) {
+        failures.push(`${name}: clang's MSP430 code no longer differs from the host: the known fault is gone`);
+      } else {
+        const [line, simulated, host] = firstDifference(msp430, expected[name]);
+        process.stdout.write(`${name}, as known: the compiler's fault: clang's MSP430 code prints at line ${line} ` +
+                             `${simulated} on the simulator, the host ${host}\n`);
+      }
+    } else if (msp430 !== expected[name]) {
       const [line, simulated, host] = firstDifference(msp430, expected[name]);
       failures.push(`${name}: the compiler's fault: clang's MSP430 code prints at line ${line} ${simulated} on the ` +
                     `simulator, the host ${host}`);
@@ -120,6 +130,7 @@ async function main() {
                        `host, on the MSP430 simulator and on an 8086; ${failures.length} differences\n`);
   for (const refusal of refused) process.stdout.write(`refused by the translator: ${refusal}\n`);
   if (programs.length === 0 || programs[0][0] !== "CORPK") failures.push("the kernels were not built");
+  if (!programs.some(([name]) => knownFaults.has(name))) failures.push("the compiler's known fault was not built");
   finish(failures);
 }
 

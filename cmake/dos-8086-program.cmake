@@ -85,13 +85,13 @@ function(dieroll_8086_objects out target)
       set(assembly ${base}.8086.s)
       set(proof ${base}.proof)
       # The same MSP430 code as an object, for the simulator, but the DOS
-      # platform's, which the simulator's stands for.
+      # platform's and start's, which the simulator's stand for.
       add_custom_command(
         OUTPUT ${base}.msp430.o
         COMMAND ${CMAKE_CXX_COMPILER} --target=msp430 -c -o ${base}.msp430.o ${base}.msp430.s
         DEPENDS ${base}.msp430.s
         COMMENT "Assembling ${stem} for MSP430" VERBATIM)
-      if(NOT source MATCHES "/src/platform/")
+      if(NOT source MATCHES "/src/platform/|/src/dos_start/start\\.cpp$")
         list(APPEND msp430_objects ${base}.msp430.o)
       endif()
     else()
@@ -122,17 +122,18 @@ function(dieroll_8086_objects out target)
 endfunction()
 
 # The simulator's start, helpers and platform, compiled for MSP430 into
-# the folder of the target that links them.
+# the folder of the target that links them, with the program's own start
+# on the simulator if it has one (dieroll_8086_simulator_start).
 set(dieroll_msp430_simulator ${PROJECT_SOURCE_DIR}/tests/dos/msp430)
 function(dieroll_msp430_simulator_objects out target)
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/8086/${target}/simulator)
   set(objects)
-  foreach(stem IN ITEMS start helpers simulator_platform)
+  foreach(source IN ITEMS start.s helpers.cpp simulator_platform.cpp ${dieroll_8086_simulator_start})
+    get_filename_component(stem ${source} NAME_WE)
+    set(source ${dieroll_msp430_simulator}/${source})
     if(stem STREQUAL "start")
-      set(source ${dieroll_msp430_simulator}/start.s)
       set(flags --target=msp430)
     else()
-      set(source ${dieroll_msp430_simulator}/${stem}.cpp)
       set(flags ${dieroll_8086_flags} -fno-builtin)
     endif()
     add_custom_command(

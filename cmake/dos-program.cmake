@@ -6,7 +6,15 @@ set(dos_link_script ${PROJECT_SOURCE_DIR}/src/dos_start/dieroll_com.ld)
 
 include(${PROJECT_SOURCE_DIR}/cmake/dos-8086-program.cmake)
 
+# For the tests, DIEROLL.MSP too: the program's MSP430 code on the
+# simulator, started as DOS starts it.
+if(DIEROLL_BUILD_TESTS)
+  set(dieroll_8086_simulated ON)
+  set(dieroll_8086_simulator_start dieroll_start.cpp)
+endif()
 dieroll_8086_program(dieroll DIEROLL ${dieroll_8086_core} src/dos_start/start.cpp src/dos_start/command_tail.cpp)
+unset(dieroll_8086_simulated)
+unset(dieroll_8086_simulator_start)
 
 if(DIEROLL_BUILD_TESTS)
   # The tests read DOS's text screen with this helper.
@@ -83,7 +91,8 @@ foreach(source IN LISTS dieroll_8086_core ITEMS src/dos_start/start.cpp src/dos_
                                                tests/dos/screen_dump.cpp tests/dos/arithmetic_check.cpp
                                                tests/dos/corpus/dos_entry.cpp tests/dos/corpus/kernels.cpp
                                                tests/dos/corpus/host_entry.cpp tests/dos/corpus/compiler_faults.cpp
-                                               tests/dos/msp430/helpers.cpp tests/dos/msp430/simulator_platform.cpp)
+                                               tests/dos/msp430/helpers.cpp tests/dos/msp430/simulator_platform.cpp
+                                               tests/dos/msp430/dieroll_start.cpp)
   if(source MATCHES "\\.cpp$" AND NOT source IN_LIST dieroll_8086_sources)
     list(APPEND dieroll_8086_sources ${source})
   endif()

@@ -82,6 +82,17 @@ if(DIEROLL_BUILD_TESTS)
   add_test(NAME dos_translation_validator
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/dos/validator_test.py
                    ${dieroll_8086_translator} ${dieroll_8086_validator} ${DIEROLL_Z3_PYTHON})
+  # Its 8086 model gives what the host's processor does, on x86-64 (the
+  # host the project is built on) with 16- and 8-bit operands.
+  if(CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    add_test(NAME dos_validator_8086_model
+             COMMAND ${DIEROLL_Z3_PYTHON} ${PROJECT_SOURCE_DIR}/tests/dos/x86_model_test.py ${dieroll_8086_validator}
+                     ${CMAKE_CXX_COMPILER})
+  endif()
+  # And its MSP430 model what mspdebug's simulator does.
+  add_test(NAME dos_validator_msp430_model
+           COMMAND ${DIEROLL_Z3_PYTHON} ${PROJECT_SOURCE_DIR}/tests/dos/msp430_model_test.py ${dieroll_8086_validator}
+                   ${CMAKE_CXX_COMPILER} ${DIEROLL_LLD})
 endif()
 
 # The compile commands of every C++ source of the 8086 programs, for

@@ -29,6 +29,14 @@ def byte_write_keeps_bx(t):
 
 
 def clear_by_xor(t):
+    """CLR of a register as XOR, which writes the flags, and the 8086 table
+    wrong about XOR too (with the table right, the translator itself
+    forgets the flags, and refuses the jump: see below)."""
+    clear_by_xor_alone(t)
+    t.X86_EFFECTS["xorw"] = (t.DESTINATION, False, t.NO_FLAGS)
+
+
+def clear_by_xor_alone(t):
     """CLR of a register as XOR, which writes the flags."""
     translate_two = t.translate_two
 
@@ -70,12 +78,14 @@ def function(*lines):
         "\t.comm\ttab,256,1"]
 
 
+CLEAR_THEN_JUMP = function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
+                           "ret")
+
 # (the fault, the function, a part of the validator's message).
 FAULTS = [
     (byte_write_keeps_bx, function("mov.b tab(r14), r13", "add.b #3, r14", "mov.b tab(r14), r12", "add r13, r12",
                                    "ret"), "at the return: r12 in %si differ"),
-    (clear_by_xor, function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
-                            "ret"), "at .LBB0_2: r14 in %cx differ"),
+    (clear_by_xor, CLEAR_THEN_JUMP, "at .LBB0_2: r14 in %cx differ"),
     (bx_across_labels, function("cmp r12, r13", "jeq .LBB0_2", "mov @r10, r12", ".LBB0_2:", "mov 2(r10), r13",
                                 "ret"), "BX holds dieroll_r10 differ"),
     (carry_turned_round, function("cmp r12, r13", "mov #1, r14", "bic r2, r14", "mov r14, r12", "ret"),
@@ -121,11 +131,19 @@ def main():
                 failures.append(f"{name}: the validator should refuse with '{message}', and said:\n{said}")
             else:
                 print(f"{name}: refused: {said.split(': not proven: ', 1)[1].strip()[:160]}")
+    # With the 8086 table right, the translator refuses the fault itself.
+    faulty = load_translator(translator_path)
+    clear_by_xor_alone(faulty)
+    try:
+        faulty.translate(CLEAR_THEN_JUMP)
+        failures.append("clear_by_xor_alone: the translator does not see that XOR wrote the flags")
+    except faulty.Refusal as refusal:
+        print(f"clear_by_xor_alone: refused by the translator: {refusal}")
     for failure in failures:
         print(f"FAILED: {failure}")
     if failures:
         sys.exit(1)
-    print(f"all {len(FAULTS)} faults refused by the validator")
+    print(f"all {len(FAULTS)} faults refused by the validator, and one by the translator")
 
 
 if __name__ == "__main__":

@@ -109,7 +109,7 @@ function(dieroll_8086_objects out target)
     if(stem STREQUAL "runtime_8086")
       add_custom_command(
         OUTPUT ${base}.proof
-        COMMAND ${DIEROLL_Z3_PYTHON} ${dieroll_8086_validator} --status ${source} ${base}.o ${DIEROLL_OBJDUMP}
+        COMMAND ${DIEROLL_Z3_PYTHON} ${dieroll_8086_validator} --runtime ${source} ${base}.o ${DIEROLL_OBJDUMP}
                 --report ${base}.proof
         DEPENDS ${base}.o ${dieroll_8086_validator}
         COMMENT "Proving the status routines of ${stem}" VERBATIM)

@@ -37,10 +37,11 @@ if(DIEROLL_BUILD_TESTS)
   set(dieroll_8086_simulated ON)
   dieroll_8086_program(corpus_kernels CORPK ${dieroll_8086_platform} tests/dos/corpus/dos_entry.cpp
                        tests/dos/corpus/kernels.cpp)
-  # And a known fault of clang's own, which the three ways must name.
+  # And a known fault of clang's own, which the three ways must name, at
+  # the levels where clang 14 makes it (at -Oz its code happens to be right).
   dieroll_8086_program(corpus_compiler_faults CORPF ${dieroll_8086_platform} tests/dos/corpus/dos_entry.cpp
                        tests/dos/corpus/compiler_faults.cpp)
-  string(APPEND corpus_manifest "CORPF ${corpus_source}/compiler_faults.cpp - the-compiler's-fault\n")
+  string(APPEND corpus_manifest "CORPF ${corpus_source}/compiler_faults.cpp - the-compiler's-fault:-Os,-O1,-O2\n")
   foreach(seed RANGE 1 ${DIEROLL_CORPUS_SEEDS})
     set(generated ${CMAKE_BINARY_DIR}/corpus/generated_${seed}.cpp)
     add_custom_command(OUTPUT ${generated}

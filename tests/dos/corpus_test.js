@@ -57,7 +57,12 @@ async function main() {
   const programs = [];
   const refused = [];
   const failures = [];
-  const knownFaults = new Set(listed.filter((fields) => fields[3] === "the-compiler's-fault").map(([name]) => name));
+  // A known fault of the compiler's, at the levels it is made at.
+  const level = (fs.readFileSync(path.join(buildFolder, "CMakeCache.txt"), "latin1")
+    .match(/^DIEROLL_8086_OPTIMIZATION:\w+=(\S+)$/m) || [null, "-Os"])[1];
+  const knownFaults = new Set(listed.filter((fields) => (fields[3] || "").startsWith("the-compiler's-fault:") &&
+                                                        fields[3].split(":")[1].split(",").includes(level))
+    .map(([name]) => name));
   for (const [name, source, target] of listed) {
     if (target && target !== "-") {
       const built = spawnSync("cmake", ["--build", buildFolder, "--target", target], { encoding: "latin1" });
@@ -130,7 +135,9 @@ async function main() {
                        `host, on the MSP430 simulator and on an 8086; ${failures.length} differences\n`);
   for (const refusal of refused) process.stdout.write(`refused by the translator: ${refusal}\n`);
   if (programs.length === 0 || programs[0][0] !== "CORPK") failures.push("the kernels were not built");
-  if (!programs.some(([name]) => knownFaults.has(name))) failures.push("the compiler's known fault was not built");
+  for (const [name] of listed.filter((fields) => fields[3])) {
+    if (!programs.some(([built]) => built === name)) failures.push(`${name}, the compiler's known fault, was not built`);
+  }
   finish(failures);
 }
 

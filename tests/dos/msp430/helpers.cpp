@@ -106,19 +106,27 @@ bool product_overflows(Unsigned left, Unsigned right) {
     if (left_size < 2 || right_size < 2) {
         return false;
     }
-    const Unsigned limit = is_negative(left) == is_negative(right) ? static_cast<Unsigned>(top_bit<Unsigned> - 1u)
-                                                                   : top_bit<Unsigned>;
+    const Unsigned limit =
+        is_negative(left) == is_negative(right) ? static_cast<Unsigned>(top_bit<Unsigned> - 1u) : top_bit<Unsigned>;
     Unsigned unused = 0;
     return left_size > divide(limit, right_size, &unused);
 }
 
 }  // namespace
 
+// The names are those clang's code calls: the compiler's run-time ABI.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 
-uint16_t __mspabi_mpyi(uint16_t left, uint16_t right) { return multiply(left, right); }
-uint32_t __mspabi_mpyl(uint32_t left, uint32_t right) { return multiply(left, right); }
-uint64_t simulator_multiply_64(uint64_t left, uint64_t right) { return multiply(left, right); }
+uint16_t __mspabi_mpyi(uint16_t left, uint16_t right) {
+    return multiply(left, right);
+}
+uint32_t __mspabi_mpyl(uint32_t left, uint32_t right) {
+    return multiply(left, right);
+}
+uint64_t simulator_multiply_64(uint64_t left, uint64_t right) {
+    return multiply(left, right);
+}
 
 uint16_t __mspabi_divu(uint16_t dividend, uint16_t divisor) {
     uint16_t rest = 0;
@@ -186,14 +194,18 @@ uint64_t __mulodi4(uint64_t left, uint64_t right, int* overflow) {
 
 // Counts of the width and more are undefined in C; the 64-bit shifts take
 // the count's low six bits, as the 8086's do.
-uint64_t __ashldi3(uint64_t value, int count) { return shift_left(value, static_cast<unsigned>(count) & 63u); }
+uint64_t __ashldi3(uint64_t value, int count) {
+    return shift_left(value, static_cast<unsigned>(count) & 63u);
+}
 uint64_t __lshrdi3(uint64_t value, int count) {
     return shift_right(value, static_cast<unsigned>(count) & 63u, false);
 }
 uint64_t __ashrdi3(uint64_t value, int count) {
     return shift_right(value, static_cast<unsigned>(count) & 63u, true);
 }
-uint32_t __mspabi_slll(uint32_t value, int count) { return shift_left(value, static_cast<unsigned>(count) & 31u); }
+uint32_t __mspabi_slll(uint32_t value, int count) {
+    return shift_left(value, static_cast<unsigned>(count) & 31u);
+}
 uint32_t __mspabi_srll(uint32_t value, int count) {
     return shift_right(value, static_cast<unsigned>(count) & 31u, false);
 }
@@ -263,3 +275,4 @@ int memcmp(const void* one, const void* other, size_t count) {
 }
 
 }  // extern "C"
+// NOLINTEND(bugprone-reserved-identifier)

@@ -42,7 +42,9 @@ void keep(char* block, uint16_t size, uint16_t& used, uint16_t& lost, const char
 
 }  // namespace
 
-bool is_directory_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
+bool is_directory_separator(char c) {
+    return c == '\\' || c == '/' || c == ':';
+}
 
 bool write_output(const char* bytes, size_t count) {
     for (size_t at = 0; at < count; ++at, ++simulator_result.output_total) {
@@ -54,22 +56,34 @@ bool write_output(const char* bytes, size_t count) {
     return true;
 }
 
-const char* output_failure_reason() { return ""; }
+const char* output_failure_reason() {
+    return "";
+}
 
 void write_error_output(const char* bytes, size_t count) {
     keep(simulator_result.error, sizeof simulator_result.error, simulator_result.error_used,
          simulator_result.error_lost, bytes, count);
 }
 
-bool output_is_terminal() { return false; }
+bool output_is_terminal() {
+    return false;
+}
 
-bool input_is_terminal() { return false; }
+bool input_is_terminal() {
+    return false;
+}
 
-key_wait wait_for_key() { return key_wait::input_ended; }
+key_wait wait_for_key() {
+    return key_wait::input_ended;
+}
 
-bool break_waiting() { return false; }
+bool break_waiting() {
+    return false;
+}
 
-long long calendar_seconds() { return simulator_clock; }
+long long calendar_seconds() {
+    return simulator_clock;
+}
 
 void end_process(int status) {
     simulator_result.status = static_cast<uint16_t>(status);

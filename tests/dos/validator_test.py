@@ -4,6 +4,7 @@ fault below is put into the translator as it runs, a function where the
 fault shows is translated, and the validator must refuse the result with
 the message named, where the sound translator's result of the same
 function is proven (or, for the last, refused by the translator itself).
+And code that breaks what the validator assumes is refused.
 
 usage: validator_test.py <tools/msp430-to-8086> <tools/validate-8086> <python with z3>
 """
@@ -95,6 +96,15 @@ FAULTS = [
 ]
 
 
+# Code that breaks what the validator assumes, which it refuses however it
+# is translated: (the function, a part of the message).
+BROKEN_ASSUMPTIONS = [
+    (function("mov r12, -2(r1)", "ret"), "below the stack pointer"),
+    (function("mov 3(r1), r12", "ret"), "a word of the stack at an odd address"),
+    (function("mov &dieroll_r4, r12", "ret"), "names a register's home"),
+]
+
+
 def validate(validator, python, folder, msp430, translation):
     source, target = os.path.join(folder, "f.msp430.s"), os.path.join(folder, "f.8086.s")
     with open(source, "w", encoding="utf-8") as out:
@@ -131,6 +141,13 @@ def main():
                 failures.append(f"{name}: the validator should refuse with '{message}', and said:\n{said}")
             else:
                 print(f"{name}: refused: {said.split(': not proven: ', 1)[1].strip()[:160]}")
+        for lines, message in BROKEN_ASSUMPTIONS:
+            translation = load_translator(translator_path).translate(lines)
+            status, said = validate(validator, python, folder, lines, translation)
+            if status == 0 or message not in said:
+                failures.append(f"{lines[4:-2]}: the validator should refuse with '{message}', and said:\n{said}")
+            else:
+                print(f"{lines[4].strip()}: refused: {message}")
     # With the 8086 table right, the translator refuses the fault itself.
     faulty = load_translator(translator_path)
     clear_by_xor_alone(faulty)
@@ -143,7 +160,8 @@ def main():
         print(f"FAILED: {failure}")
     if failures:
         sys.exit(1)
-    print(f"all {len(FAULTS)} faults refused by the validator, and one by the translator")
+    print(f"all {len(FAULTS)} faults refused by the validator, and one by the translator; and"
+          f" {len(BROKEN_ASSUMPTIONS)} breaches of what it assumes")
 
 
 if __name__ == "__main__":

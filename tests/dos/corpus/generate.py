@@ -39,7 +39,7 @@ class Writer:
     def constant(self, kind):
         bits = TYPES[kind]
         value = self.rng.choice([1, 2, 3, 5, 7, 0x55, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x12345678,
-                                 0x7FFFFFFF, 0x80000000, self.rng.randrange(1 << bits)]) & ((1 << bits) - 1)
+                                 0x7FFFFFFF, 0x80000000] + [self.rng.randrange(1 << bits)] * 8) & ((1 << bits) - 1)
         if signed(kind) and value >= 1 << (bits - 1):
             value -= 1 << bits
         if signed(kind) and value == -(1 << (bits - 1)):
@@ -88,8 +88,11 @@ class Writer:
 
     def function(self, number, earlier):
         rng = self.rng
-        kinds = [rng.choice(list(TYPES)) for _ in range(3)]
         result = rng.choice(list(TYPES))
+        # A parameter of the result's own width most of the time: a wide
+        # result made only of narrow values would have its upper half zero.
+        kinds = [result if rng.random() < 0.6 else rng.choice(list(TYPES))] + [rng.choice(list(TYPES))
+                                                                                for _ in range(2)]
         names = list(zip("abc", kinds)) + [("acc", result)]
         lines = ["", f"[[gnu::noinline]] {result} f{number}([[maybe_unused]] {kinds[0]} a, [[maybe_unused]] {kinds[1]} b,",
                  f"                               [[maybe_unused]] {kinds[2]} c) {{",

@@ -1,9 +1,12 @@
 #!/usr/bin/env node
 // The translator on code it has not seen: every program of the corpus
 // (tests/dos/corpus: the kernels, and the programs generate.py writes from
-// fixed seeds), as the DOS build compiled and translated it, run on an
-// emulated 8086 in DOSBox-X, in batches of programs to an emulator start; each must print
-// what the host's own build of the same source prints. The kernels are
+// fixed seeds), as the DOS build compiled and translated it, run three
+// ways: on an emulated 8086 in DOSBox-X (in batches of programs to an
+// emulator start), its MSP430 code on mspdebug's simulator, and the host's
+// own build of the same source. Each must print the same on all three; a
+// difference says whose fault it is, the compiler's or the translator's.
+// A known fault of clang's is kept, and must show where it is made. The kernels are
 // built with the DOS build; the generated programs are built here, and one
 // the translator refuses (loudly, naming the line) is reported and left
 // out: refusing what it cannot prove right is the translator's rule, and

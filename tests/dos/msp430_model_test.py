@@ -7,8 +7,6 @@ says.
 
 usage: msp430_model_test.py <tools/validate-8086> <clang> <ld.lld>
 """
-import importlib.machinery
-import importlib.util
 import os
 import random
 import subprocess
@@ -19,6 +17,7 @@ import z3
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import msp430_run  # noqa: E402
+import tool_module  # noqa: E402
 
 FORMS = [f"{op}{size} r13, r12" for op in ("mov", "add", "addc", "sub", "subc", "cmp", "and", "bic", "bis", "xor",
                                            "bit") for size in (".w", ".b")] + [
@@ -26,14 +25,6 @@ FORMS = [f"{op}{size} r13, r12" for op in ("mov", "add", "addc", "sub", "subc", 
     "dec r12", "inc.b r12", "rla r12", "rlc r12", "adc r12", "sbc r12"]
 STATUS = {"C": 0, "Z": 1, "N": 2, "V": 8}
 EDGES = [0, 1, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0x8001, 0xFFFF, 0xFF7F]
-
-
-def load_validator(path):
-    loader = importlib.machinery.SourceFileLoader("validator", path)
-    spec = importlib.util.spec_from_loader("validator", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
 
 
 def program(inputs):
@@ -70,7 +61,7 @@ def simulate(folder, clang, lld, inputs):
 
 
 def main():
-    validator = load_validator(sys.argv[1])
+    validator = tool_module.load(sys.argv[1], "validator")
     clang, lld = sys.argv[2:4]
     rng = random.Random(430)
     inputs = [(a, b, rng.choice([0, 1, 0x103, 0x106])) for a in EDGES for b in EDGES[::2]]
@@ -101,12 +92,8 @@ def main():
                     wrong.append(f"{name} {value}, the simulator {simulated_status >> bit & 1}")
             if wrong:
                 failures.append(f"{form} with r12={a:04x} r13={b:04x} SR={status:03x}: " + ", ".join(wrong))
-    for failure in failures[:20]:
-        print(f"FAILED: {failure}")
-    if failures:
-        print(f"{len(failures)} of {at} cases differ")
-        sys.exit(1)
-    print(f"the MSP430 model gives the simulator's result and flags in all {at} cases of {len(FORMS)} forms")
+    tool_module.report(failures, at, f"the MSP430 model gives the simulator's result and flags in all {at} cases"
+                                     f" of {len(FORMS)} forms")
 
 
 if __name__ == "__main__":

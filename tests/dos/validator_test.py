@@ -8,20 +8,13 @@ And code that breaks what the validator assumes is refused.
 
 usage: validator_test.py <tools/msp430-to-8086> <tools/validate-8086> <python with z3>
 """
-import importlib.machinery
-import importlib.util
 import os
 import subprocess
 import sys
 import tempfile
 
-
-def load_translator(path):
-    loader = importlib.machinery.SourceFileLoader("translator", path)
-    spec = importlib.util.spec_from_loader("translator", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tool_module  # noqa: E402
 
 
 def byte_write_keeps_bx(t):
@@ -121,7 +114,7 @@ def main():
     with tempfile.TemporaryDirectory(dir=os.getcwd()) as folder:
         for fault, lines, message in FAULTS:
             name = fault.__name__
-            sound = load_translator(translator_path)
+            sound = tool_module.load(translator_path, "translator")
             try:
                 translation = sound.translate(lines)
                 status, said = validate(validator, python, folder, lines, translation)
@@ -130,7 +123,7 @@ def main():
             except sound.Refusal as refusal:
                 if fault is not meet_keeps_what_one_way_knows:
                     failures.append(f"{name}: the sound translator refuses it: {refusal}")
-            faulty = load_translator(translator_path)
+            faulty = tool_module.load(translator_path, "translator")
             fault(faulty)
             translation = faulty.translate(lines)
             if translation == (sound.translate(lines) if fault is not meet_keeps_what_one_way_knows else None):
@@ -142,14 +135,14 @@ def main():
             else:
                 print(f"{name}: refused: {said.split(': not proven: ', 1)[1].strip()[:160]}")
         for lines, message in BROKEN_ASSUMPTIONS:
-            translation = load_translator(translator_path).translate(lines)
+            translation = tool_module.load(translator_path, "translator").translate(lines)
             status, said = validate(validator, python, folder, lines, translation)
             if status == 0 or message not in said:
                 failures.append(f"{lines[4:-2]}: the validator should refuse with '{message}', and said:\n{said}")
             else:
                 print(f"{lines[4].strip()}: refused: {message}")
     # With the 8086 table right, the translator refuses the fault itself.
-    faulty = load_translator(translator_path)
+    faulty = tool_module.load(translator_path, "translator")
     clear_by_xor_alone(faulty)
     try:
         faulty.translate(CLEAR_THEN_JUMP)

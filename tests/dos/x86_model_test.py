@@ -7,13 +7,14 @@ and nothing of the translation reads them).
 
 usage: x86_model_test.py <tools/validate-8086> <C++ compiler for the host>
 """
-import importlib.machinery
-import importlib.util
 import os
 import random
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tool_module  # noqa: E402
 
 import z3
 
@@ -25,14 +26,6 @@ FORMS = [(f"{op}{size}", "s, d") for op in ("add", "adc", "sub", "sbb", "cmp", "
     ("cbw", ""), ("xchgb", "%ah, %al"), ("cmc", ""), ("clc", ""), ("stc", ""), ("movw", "s, d"), ("movb", "s, d")]
 FLAGS = {"CF": 0, "ZF": 6, "SF": 7, "OF": 11}
 EDGES = [0, 1, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0x8001, 0xFFFF, 0xFF7F, 0x00FF]
-
-
-def load_validator(path):
-    loader = importlib.machinery.SourceFileLoader("validator", path)
-    spec = importlib.util.spec_from_loader("validator", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
 
 
 def operands(form, byte):
@@ -57,7 +50,7 @@ def harness(cases):
 
 
 def main():
-    validator = load_validator(sys.argv[1])
+    validator = tool_module.load(sys.argv[1], "validator")
     compiler = sys.argv[2]
     rng = random.Random(8086)
     cases = []
@@ -95,12 +88,8 @@ def main():
         if wrong:
             failures.append(f"{mnemonic} {operands(form, byte)} with AX={ax:04x} BX={bx:04x} CF={carry}: "
                             + ", ".join(wrong))
-    for failure in failures[:20]:
-        print(f"FAILED: {failure}")
-    if failures:
-        print(f"{len(failures)} of {len(cases)} cases differ")
-        sys.exit(1)
-    print(f"the 8086 model gives the host's result and flags in all {len(cases)} cases of {len(FORMS)} forms")
+    tool_module.report(failures, len(cases), f"the 8086 model gives the host's result and flags in all {len(cases)}"
+                                             f" cases of {len(FORMS)} forms")
 
 
 if __name__ == "__main__":

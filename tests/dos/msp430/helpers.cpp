@@ -70,6 +70,25 @@ Unsigned divide_signed(Unsigned dividend, Unsigned divisor, Unsigned* remainder)
     return is_negative(dividend) != is_negative(divisor) ? negate(quotient) : quotient;
 }
 
+// The quotient or the remainder alone, of the unsigned or the signed
+// division.
+template <typename Unsigned, bool with_sign>
+Unsigned quotient(Unsigned dividend, Unsigned divisor) {
+    Unsigned rest = 0;
+    return with_sign ? divide_signed(dividend, divisor, &rest) : divide(dividend, divisor, &rest);
+}
+
+template <typename Unsigned, bool with_sign>
+Unsigned remainder_of(Unsigned dividend, Unsigned divisor) {
+    Unsigned rest = 0;
+    if (with_sign) {
+        divide_signed(dividend, divisor, &rest);
+    } else {
+        divide(dividend, divisor, &rest);
+    }
+    return rest;
+}
+
 template <typename Unsigned>
 Unsigned shift_left(Unsigned value, unsigned count) {
     for (; count != 0; --count) {
@@ -129,58 +148,40 @@ uint64_t simulator_multiply_64(uint64_t left, uint64_t right) {
 }
 
 uint16_t __mspabi_divu(uint16_t dividend, uint16_t divisor) {
-    uint16_t rest = 0;
-    return divide(dividend, divisor, &rest);
+    return quotient<uint16_t, false>(dividend, divisor);
 }
 uint16_t __mspabi_remu(uint16_t dividend, uint16_t divisor) {
-    uint16_t rest = 0;
-    divide(dividend, divisor, &rest);
-    return rest;
+    return remainder_of<uint16_t, false>(dividend, divisor);
 }
 uint16_t __mspabi_divi(uint16_t dividend, uint16_t divisor) {
-    uint16_t rest = 0;
-    return divide_signed(dividend, divisor, &rest);
+    return quotient<uint16_t, true>(dividend, divisor);
 }
 uint16_t __mspabi_remi(uint16_t dividend, uint16_t divisor) {
-    uint16_t rest = 0;
-    divide_signed(dividend, divisor, &rest);
-    return rest;
+    return remainder_of<uint16_t, true>(dividend, divisor);
 }
 uint32_t __mspabi_divul(uint32_t dividend, uint32_t divisor) {
-    uint32_t rest = 0;
-    return divide(dividend, divisor, &rest);
+    return quotient<uint32_t, false>(dividend, divisor);
 }
 uint32_t __mspabi_remul(uint32_t dividend, uint32_t divisor) {
-    uint32_t rest = 0;
-    divide(dividend, divisor, &rest);
-    return rest;
+    return remainder_of<uint32_t, false>(dividend, divisor);
 }
 uint32_t __mspabi_divli(uint32_t dividend, uint32_t divisor) {
-    uint32_t rest = 0;
-    return divide_signed(dividend, divisor, &rest);
+    return quotient<uint32_t, true>(dividend, divisor);
 }
 uint32_t __mspabi_remli(uint32_t dividend, uint32_t divisor) {
-    uint32_t rest = 0;
-    divide_signed(dividend, divisor, &rest);
-    return rest;
+    return remainder_of<uint32_t, true>(dividend, divisor);
 }
 uint64_t simulator_divide_64(uint64_t dividend, uint64_t divisor) {
-    uint64_t rest = 0;
-    return divide(dividend, divisor, &rest);
+    return quotient<uint64_t, false>(dividend, divisor);
 }
 uint64_t simulator_remainder_64(uint64_t dividend, uint64_t divisor) {
-    uint64_t rest = 0;
-    divide(dividend, divisor, &rest);
-    return rest;
+    return remainder_of<uint64_t, false>(dividend, divisor);
 }
 uint64_t simulator_divide_signed_64(uint64_t dividend, uint64_t divisor) {
-    uint64_t rest = 0;
-    return divide_signed(dividend, divisor, &rest);
+    return quotient<uint64_t, true>(dividend, divisor);
 }
 uint64_t simulator_remainder_signed_64(uint64_t dividend, uint64_t divisor) {
-    uint64_t rest = 0;
-    divide_signed(dividend, divisor, &rest);
-    return rest;
+    return remainder_of<uint64_t, true>(dividend, divisor);
 }
 
 uint32_t __mulosi4(uint32_t left, uint32_t right, int* overflow) {

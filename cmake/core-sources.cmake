@@ -5,6 +5,7 @@
 #   cmake -P cmake/core-sources.cmake   prints them, a line each
 set(DIEROLL_CORE_SOURCES
     src/command_line.cpp
+    src/decimal_text.cpp
     src/expression_parser.cpp
     src/output.cpp
     src/pause.cpp

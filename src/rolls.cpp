@@ -2,16 +2,12 @@
 
 #include "build_settings.h"
 #include "core_types.h"
+#include "decimal_text.h"
 #include "output.h"
 #include "pause.h"
 #include "random_source.h"
 
 namespace {
-
-// Whether a fixed-size copy of a few dozen bytes is a few moves, as on a
-// 32- or 64-bit processor. On a 16-bit one each byte is a move of its own
-// where the place may be odd: there the copies are of what counts.
-constexpr bool wide_moves = sizeof(int) >= 4;
 
 // ---- face texts ----
 
@@ -28,33 +24,56 @@ static_assert(faces_per_line * largest_face <= 0xFFFF, "a line's faces sum in 16
 // largest modifier, fits a result's 32 bits.
 static_assert(int64_t{largest_number} * largest_number * largest_number <= INT32_MAX, "every result fits 32 bits");
 
-// "%d " for every face, worked out by the compiler. Eight bytes an entry,
-// so that an entry is found by a shift; only `length` of them count.
-struct face_text {
+// "%d " of a face. Eight bytes an entry, so that an entry is found by a
+// shift and copied whole by the wide moves; only `length` of them count.
+struct alignas(2) face_text {
     char bytes[7];
     unsigned char length;
 };
-
-constexpr fixed_array<face_text, largest_face + 1> make_face_texts() {
-    fixed_array<face_text, largest_face + 1> texts{};
-    for (int face = 1; face <= largest_face; ++face) {
-        char digits[most_face_digits] = {};
-        int count = 0;
-        for (int rest = face; rest != 0; rest /= 10) {
-            digits[count++] = static_cast<char>('0' + rest % 10);
-        }
-        face_text& text = texts[static_cast<size_t>(face)];
-        for (int i = 0; i < count; ++i) {
-            text.bytes[i] = digits[count - 1 - i];
-        }
-        text.bytes[count] = ' ';
-        text.length = static_cast<unsigned char>(count + 1);
-    }
-    return texts;
-}
-
-constexpr fixed_array<face_text, largest_face + 1> face_texts = make_face_texts();
 static_assert(sizeof(face_text) == 8, "a face text is found by a shift");
+
+// The texts of the faces a run can roll, 1 to its sides, laid out before
+// its first roll: kept in the program's file, the texts of every face
+// would be most of it, and a DOS program is read from a floppy disk.
+fixed_array<face_text, largest_face + 1> face_texts;
+
+// Each face's text from the one before it: a copy with its last digit
+// stepped, and in one face of ten a carry into the digits before. Out of
+// line, so that the few values of its loop keep to registers.
+[[gnu::noinline]] void lay_out_face_texts(int sides) {
+    face_text* text = &face_texts[1];
+    const face_text* const end = text + sides;
+    *text = {{'1', ' '}, 2};
+    size_t last_digit = 0;
+    for (;;) {
+        for (char digit = text->bytes[last_digit]; digit != '9';) {
+            if (++text == end) {
+                return;
+            }
+            *text = text[-1];
+            text->bytes[last_digit] = ++digit;
+        }
+        if (++text == end) {
+            return;
+        }
+        *text = text[-1];
+        // The last digit back to 0 and a carry into the digits before it,
+        // or, where every digit was 9, a 1 and one digit more.
+        text->bytes[last_digit] = '0';
+        size_t at = last_digit;
+        while (at > 0 && text->bytes[at - 1] == '9') {
+            text->bytes[--at] = '0';
+        }
+        if (at == 0) {
+            text->bytes[0] = '1';
+            text->bytes[++last_digit] = '0';
+            text->bytes[last_digit + 1] = ' ';
+            ++text->length;
+        } else {
+            ++text->bytes[at - 1];
+        }
+    }
+}
 
 // ---- remainder without a division ----
 
@@ -129,80 +148,6 @@ char* copy_text(char* out, const char (&text)[size]) {
     return out + size - 1;
 }
 
-// "00" to "99", so that a number is written two digits at a time.
-constexpr fixed_array<char, 200> make_digit_pairs() {
-    fixed_array<char, 200> pairs{};
-    for (size_t n = 0; n < 100; ++n) {
-        pairs[2 * n] = static_cast<char>('0' + n / 10);
-        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return pairs;
-}
-
-constexpr fixed_array<char, 200> digit_pairs = make_digit_pairs();
-
-// The digits work in unsigned: 16 bits on DOS, where 32-bit arithmetic
-// takes several instructions a step.
-char* print_pair(char* out, unsigned below_100) {
-    copy_bytes(out, &digit_pairs[2 * size_t{below_100}], 2);
-    return out + 2;
-}
-
-// One digit, or two when it is 10 or more.
-char* print_high(char* out, unsigned below_100) {
-    if (below_100 < 10) {
-        *out = static_cast<char>('0' + below_100);
-        return out + 1;
-    }
-    return print_pair(out, below_100);
-}
-
-// "%u" of a value from 100 to 65535.
-char* print_hundreds(char* out, unsigned magnitude) {
-    if (magnitude < 10000) {
-        return print_pair(print_high(out, magnitude / 100), magnitude % 100);
-    }
-    unsigned low = magnitude % 10000;
-    return print_pair(print_pair(print_high(out, magnitude / 10000), low / 100), low % 100);
-}
-
-// "%u" of a value of 16 bits: every roll number, and most results. Below
-// 100, the most common, it is written where it is called.
-inline char* print_small(char* out, uint16_t value) {
-    if (value < 100) {
-        return print_high(out, value);
-    }
-    return print_hundreds(out, value);
-}
-
-// "%ld" of a value; 32 bits hold every result, and on a 16-bit processor
-// a wider division would be a slow library call. Rolls of few dice give
-// small numbers, which take the short ways.
-char* print_decimal(char* out, int32_t value) {
-    uint32_t magnitude = static_cast<uint32_t>(value);
-    if (value < 0) {
-        *out++ = '-';
-        magnitude = 0 - magnitude;
-    }
-    if (magnitude <= 0xFFFF) {
-        return print_small(out, static_cast<uint16_t>(magnitude));
-    }
-    // Up to eight digits, as a high part of one or two digits and pairs
-    // below it.
-    if (magnitude < 100000000) {
-        auto low = static_cast<unsigned>(magnitude % 10000);
-        out = magnitude < 1000000 ? print_high(out, static_cast<unsigned>(magnitude / 10000))
-                                  : print_pair(print_high(out, static_cast<unsigned>(magnitude / 1000000)),
-                                               static_cast<unsigned>(magnitude / 10000 % 100));
-        return print_pair(print_pair(out, low / 100), low % 100);
-    }
-    // Nine or ten digits: the high part is at most 21.
-    out = print_high(out, static_cast<unsigned>(magnitude / 100000000));
-    uint32_t low = magnitude % 100000000;
-    out = print_pair(print_pair(out, static_cast<unsigned>(low / 1000000)), static_cast<unsigned>(low / 10000 % 100));
-    return print_pair(print_pair(out, static_cast<unsigned>(low / 100 % 100)), static_cast<unsigned>(low % 100));
-}
-
 // The jumps from a line's first state to each of its faces', and to the
 // next line's.
 constexpr fixed_array<random_jump, faces_per_line + 1> make_face_jumps() {
@@ -226,7 +171,7 @@ inline char* write_face(char* out, uint32_t state, FaceOf face_of, unsigned& sum
     // four bytes, where every text but that of a four-digit face ends, and
     // a space after them, where that one ends.
     const face_text& text = face_texts[face];
-    if constexpr (wide_moves) {
+    if constexpr (build_has_wide_moves) {
         copy_bytes(out, &text, sizeof text);
     } else {
         copy_bytes(out, &text, most_face_digits);
@@ -334,6 +279,9 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
     // With no dice the sides are never divided by, and may be 0.
     layout.by = make_divider(request.dice > 0 ? request.sides : 1);
     layout.face_of_value = lay_out_face_table(request, lookup);
+    if (request.dice > 0) {
+        lay_out_face_texts(request.sides);
+    }
     size_t length = 0;
     while (length < longest_expression && expression[length] != '\0') {
         ++length;
@@ -364,7 +312,7 @@ int32_t roll_once(const roll_layout& layout, const roll_request& request) {
     int32_t result =
         request.operator_char == no_operator ? sum : apply_operator(sum, request.operator_char, request.modifier);
 
-    if constexpr (wide_moves) {
+    if constexpr (build_has_wide_moves) {
         copy_bytes(out, layout.result_line, sizeof layout.result_line);
     } else {
         copy_bytes(out, layout.result_line, layout.result_line_length);

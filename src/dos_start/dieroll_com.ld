@@ -18,10 +18,13 @@ SECTIONS
         KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*) .init_array))
         dos_init_array_end = .;
     }
-    /* The output buffer is written before it is read: it is left out of
-       the BSS, whose clearing byte by byte takes an 8088 a tenth of a
-       second for these 32 KiB. */
-    .uncleared (NOLOAD) : ALIGN(4) { *(.bss._ZN12_GLOBAL__N_16bufferE) }
+    /* The output buffer and the faces' texts are written before they are
+       read: they are left out of the BSS, whose clearing takes an 8088 a
+       tenth of a second for the buffer's 32 KiB alone. */
+    .uncleared (NOLOAD) : ALIGN(4) {
+        *(.bss._ZN12_GLOBAL__N_16bufferE)
+        *(.bss._ZN12_GLOBAL__N_110face_textsE)
+    }
     .bss (NOLOAD) : ALIGN(4) {
         dos_bss_start = .;
         *(.bss .bss.*) *(COMMON)
@@ -34,7 +37,8 @@ SECTIONS
 ASSERT(dos_bss_end + dos_minimum_stack <= dos_stack_top,
        "the program does not fit one 64 KiB segment: code, data and BSS leave less than 4 KiB of stack")
 
-/* The program itself (not the tests' helpers) has the buffer: should its
-   name change, the link says so rather than clear it again. */
-ASSERT(!DEFINED(dos_has_output_buffer) || SIZEOF(.uncleared) >= 0x8000,
-       "the output buffer is not in its uncleared section")
+/* The program itself (not the tests' helpers) has the buffer and the
+   texts: should a name change, the link says so rather than clear it
+   again. */
+ASSERT(!DEFINED(dos_has_output_buffer) || SIZEOF(.uncleared) >= 0x8000 + 8008,
+       "the output buffer or the faces' texts are not in their uncleared section")

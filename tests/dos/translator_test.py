@@ -128,7 +128,13 @@ FORMS = [
     # short jump over a near one.
     ([".L1:", "cmp r12, r13", "jne .L1"], [".L1:", "cmpw %si, %di", "jnz .L1"], ["jmp .L1"]),
     (["cmp r12, r13", "jeq .L1", "add r12, r13", ".L1:"], ["jz .L1", "addw %si, %di", ".L1:"], ["jmp .L1"]),
-    ([".L1:"] + ["add r12, r13"] * 22 + ["jne .L1"], ["jz .Ldieroll_skip1", "jmp .L1"], []),
+    # Each instruction counted at the most it can take: 21 of six bytes
+    # and the jump's own two fit; one more does not. A register's add
+    # takes two, and 63 of them fit.
+    ([".L1:"] + ["add #1000, &counter"] * 21 + ["jne .L1"], [".L1:", "jnz .L1"], ["jmp .L1"]),
+    ([".L1:"] + ["add #1000, &counter"] * 22 + ["jne .L1"], ["jz .Ldieroll_skip1", "jmp .L1"], []),
+    ([".L1:"] + ["add r12, r13"] * 63 + ["jne .L1"], [".L1:", "jnz .L1"], ["jmp .L1"]),
+    ([".L1:"] + ["add r12, r13"] * 64 + ["jne .L1"], ["jz .Ldieroll_skip1", "jmp .L1"], []),
     ([".L1:", ".section .rodata", ".short 1", ".text", "cmp r12, r13", "jne .L1"],
      ["jz .Ldieroll_skip1", "jmp .L1"], []),
     # The stack pointer back from a frame pointer, after a variable-length array.

@@ -104,15 +104,14 @@ function(dieroll_8086_objects out target)
       DEPENDS ${assembly} ${proof}
       COMMENT "Assembling ${stem} for the 8086" VERBATIM)
     list(APPEND objects ${base}.o)
-    # The status routines, with their tables as assembled, proven to mean
-    # what the validator takes the translation's calls of them to mean; and
-    # the helpers whose contract the solver can take in, to it.
+    # The status routines proven to mean what the validator takes the
+    # translation's calls of them to mean; and the helpers whose contract
+    # the solver can take in, to it.
     if(stem STREQUAL "runtime_8086")
       add_custom_command(
         OUTPUT ${base}.proof
-        COMMAND ${DIEROLL_Z3_PYTHON} ${dieroll_8086_validator} --runtime ${source} ${base}.o ${DIEROLL_OBJDUMP}
-                --report ${base}.proof
-        DEPENDS ${base}.o ${dieroll_8086_validator}
+        COMMAND ${DIEROLL_Z3_PYTHON} ${dieroll_8086_validator} --runtime ${source} --report ${base}.proof
+        DEPENDS ${source} ${dieroll_8086_validator}
         COMMENT "Proving the status routines and helpers of ${stem}" VERBATIM)
       list(APPEND proofs ${base}.proof)
     endif()

@@ -37,43 +37,42 @@ dieroll_right: .zero 8
 dieroll_wide:  .zero 16     # and their product, twice as long
 
 # ---- MSP430's status register as a value in AX: C (bit 0), Z (1), N (2)
-# and V (8), from the 8086's flags, which are left as they were (LAHF,
-# XLAT, MOV and the jump move none). Each entry says what CF means beside
-# C just then; a table for each turns LAHF's byte (SF, ZF, AF, PF, CF) into
-# C, Z and N. ----
+# and V (8), from the 8086's flags, which are left as they were. Each entry
+# says what CF means beside C just then, and puts C in AL by a jump on it
+# (MOV and the jumps move no flag); LAHF gives SF and ZF for N and Z, JNO
+# OF for V, and PUSHF and POPF keep the flags round the shifts. No table:
+# the program's file stays small. ----
         .section .text.dieroll_status, "ax", @progbits
         .globl dieroll_status_carry, dieroll_status_borrow, dieroll_status_zero
 dieroll_status_carry:        # C is CF
-        movw $dieroll_status_carry_table, %bx
+        movb $0, %al
+        jnc dieroll_status_rest
+        movb $1, %al
         jmp dieroll_status_rest
 dieroll_status_borrow:       # C is not CF, after a subtraction
-        movw $dieroll_status_borrow_table, %bx
+        movb $1, %al
+        jnc dieroll_status_rest
+        movb $0, %al
         jmp dieroll_status_rest
 dieroll_status_zero:         # C is not ZF, after AND, BIT, XOR and SXT
-        movw $dieroll_status_zero_table, %bx
+        movb $1, %al
+        jnz dieroll_status_rest
+        movb $0, %al
 dieroll_status_rest:
-        lahf
-        movb %ah, %al
-        xlatb
+        pushfw
+        lahf                 # SF in bit 7, ZF in bit 6
+        shrb $1, %ah
+        shrb $1, %ah
+        shrb $1, %ah
+        shrb $1, %ah
+        shrb $1, %ah
+        andb $6, %ah         # N in bit 2, Z in bit 1
+        orb %ah, %al
         movb $0, %ah
+        popfw
         jno 1f
         movb $1, %ah         # V from OF
 1:      retw
-
-        .section .rodata.dieroll_status, "a", @progbits
-        .macro dieroll_status_table carry
-        .set flags, 0
-        .rept 256
-        .byte (\carry) | (flags >> 6 & 1) << 1 | (flags >> 7 & 1) << 2
-        .set flags, flags + 1
-        .endr
-        .endm
-dieroll_status_carry_table:
-        dieroll_status_table "flags & 1"
-dieroll_status_borrow_table:
-        dieroll_status_table "(flags & 1) ^ 1"
-dieroll_status_zero_table:
-        dieroll_status_table "(flags >> 6 & 1) ^ 1"
 
 # ---- multiplication: the low bits of the product ----
         .section .text.dieroll_multiply, "ax", @progbits

@@ -41,6 +41,17 @@ char* print_hundreds(char* out, unsigned magnitude) {
     return print_pair(print_pair(print_high(out, magnitude / 10000), low / 100), low % 100);
 }
 
+// "%lu" of a magnitude.
+char* print_magnitude(char* out, uint32_t magnitude) {
+    if (magnitude <= 0xFFFF) {
+        return print_small(out, static_cast<uint16_t>(magnitude));
+    }
+    uint32_t ten_thousands = magnitude / 10000;
+    auto below_10000 = static_cast<unsigned>(magnitude - ten_thousands * 10000);
+    out = print_magnitude(out, ten_thousands);
+    return print_pair(print_pair(out, below_10000 / 100), below_10000 % 100);
+}
+
 }  // namespace
 
 // Every roll number, and most results. Below 100, the most common, it is
@@ -52,30 +63,16 @@ char* print_small(char* out, uint16_t value) {
     return print_hundreds(out, value);
 }
 
-// "%ld" of a value; 32 bits hold every result, and on a 16-bit processor
-// a wider division would be a slow library call. Rolls of few dice give
-// small numbers, which take the short ways.
+// "%ld" of a value. Its magnitude above 16 bits is its ten-thousands and
+// their remainder's four digits: one 32-bit division a step, and at most
+// two steps for the largest, 2147483648, where dividing down to each pair
+// of digits would take a slow library call a pair on a 16-bit processor.
+// Rolls of few dice give small numbers, which take the short way.
 char* print_decimal(char* out, int32_t value) {
     uint32_t magnitude = static_cast<uint32_t>(value);
     if (value < 0) {
         *out++ = '-';
         magnitude = 0 - magnitude;
     }
-    if (magnitude <= 0xFFFF) {
-        return print_small(out, static_cast<uint16_t>(magnitude));
-    }
-    // Up to eight digits, as a high part of one or two digits and pairs
-    // below it.
-    if (magnitude < 100000000) {
-        auto low = static_cast<unsigned>(magnitude % 10000);
-        out = magnitude < 1000000 ? print_high(out, static_cast<unsigned>(magnitude / 10000))
-                                  : print_pair(print_high(out, static_cast<unsigned>(magnitude / 1000000)),
-                                               static_cast<unsigned>(magnitude / 10000 % 100));
-        return print_pair(print_pair(out, low / 100), low % 100);
-    }
-    // Nine or ten digits: the high part is at most 21.
-    out = print_high(out, static_cast<unsigned>(magnitude / 100000000));
-    uint32_t low = magnitude % 100000000;
-    out = print_pair(print_pair(out, static_cast<unsigned>(low / 1000000)), static_cast<unsigned>(low / 10000 % 100));
-    return print_pair(print_pair(out, static_cast<unsigned>(low / 100 % 100)), static_cast<unsigned>(low % 100));
+    return print_magnitude(out, magnitude);
 }

@@ -74,15 +74,18 @@ dieroll_status_rest:
         movb $1, %ah         # V from OF
 1:      retw
 
-# ---- multiplication: the low bits of the product ----
-        .section .text.dieroll_multiply, "ax", @progbits
+# ---- multiplication: the low bits of the product. Each helper here and
+# below is in a section of its own, or with those it calls, so that the
+# link leaves out what a program does not call. ----
         .globl __mspabi_mpyi, __mspabi_mpyl, __mspabi_mpyll
+        .section .text.dieroll_multiply_16, "ax", @progbits
 __mspabi_mpyi:               # r12 = r12 * r13
         movw %si, %ax
         mulw %di
         movw %ax, %si
         retw
 
+        .section .text.dieroll_multiply_32, "ax", @progbits
 __mspabi_mpyl:               # r12:r13 = r12:r13 * r14:r15
         movw %dx, %bx        # the high words' cross products count only low
         movw %si, %ax
@@ -98,6 +101,7 @@ __mspabi_mpyl:               # r12:r13 = r12:r13 * r14:r15
         movw %dx, %di
         retw
 
+        .section .text.dieroll_multiply_64, "ax", @progbits
 __mspabi_mpyll:              # r12..r15 = r8..r11 * r12..r15
         movw %bp, dieroll_r9
         movw %si, dieroll_factor
@@ -141,9 +145,9 @@ __mspabi_mpyll:              # r12..r15 = r8..r11 * r12..r15
         retw
 
 # ---- division; the program never divides by zero ----
-        .section .text.dieroll_divide, "ax", @progbits
         .globl __mspabi_divu, __mspabi_remu, __mspabi_divi, __mspabi_remi
         .globl __mspabi_divul, __mspabi_remul, __mspabi_divli, __mspabi_remli
+        .section .text.dieroll_divide_16, "ax", @progbits
 __mspabi_divu:               # r12 = r12 / r13, unsigned
         movw %si, %ax
         xorw %dx, %dx
@@ -151,6 +155,7 @@ __mspabi_divu:               # r12 = r12 / r13, unsigned
         movw %ax, %si
         retw
 
+        .section .text.dieroll_remainder_16, "ax", @progbits
 __mspabi_remu:               # r12 = r12 % r13, unsigned
         movw %si, %ax
         xorw %dx, %dx
@@ -192,7 +197,7 @@ __mspabi_remi:               # r12 = r12 % r13, signed
 1:      movw %dx, %si
         retw
 
-        .section .text.dieroll_divide, "ax", @progbits
+        .section .text.dieroll_divide_32, "ax", @progbits
 # r12:r13 / r14:r15, unsigned: the quotient in r12:r13, the remainder in
 # r14:r15. A divisor below 65536 takes two of the 8086's divides; a larger
 # one is worked out a bit at a time.
@@ -607,8 +612,8 @@ __mspabi_sral:               # r12:r13 >>= r14, with its sign
 2:      retw
 
 # ---- blocks of memory, all in the program's one segment (ES is DS) ----
-        .section .text.dieroll_memory, "ax", @progbits
         .globl memcpy, memmove, memset, memchr, strlen
+        .section .text.dieroll_memcpy, "ax", @progbits
 memcpy:                      # r12 = memcpy(r12, r13, r14)
         movw %si, %ax
         xchgw %si, %di       # MOVSW copies from SI to DI
@@ -619,6 +624,7 @@ memcpy:                      # r12 = memcpy(r12, r13, r14)
         movw %ax, %si
         retw
 
+        .section .text.dieroll_memmove, "ax", @progbits
 memmove:                     # r12 = memmove(r12, r13, r14)
         cmpw %di, %si
         ja 1f                # the destination first: forwards is safe
@@ -635,6 +641,7 @@ memmove:                     # r12 = memmove(r12, r13, r14)
         movw %ax, %si
         retw
 
+        .section .text.dieroll_memset, "ax", @progbits
 memset:                      # r12 = memset(r12, r13, r14)
         movw %si, %bx
         movw %di, %ax
@@ -647,6 +654,7 @@ memset:                      # r12 = memset(r12, r13, r14)
         movw %bx, %si
         retw
 
+        .section .text.dieroll_memchr, "ax", @progbits
 memchr:                      # r12 = memchr(r12, r13, r14), or 0
         jcxz 1f
         movw %di, %ax        # the byte sought, in AL
@@ -658,6 +666,7 @@ memchr:                      # r12 = memchr(r12, r13, r14), or 0
 1:      xorw %si, %si
         retw
 
+        .section .text.dieroll_strlen, "ax", @progbits
 strlen:                      # r12 = strlen(r12)
         movw %si, %di
         movw $-1, %cx

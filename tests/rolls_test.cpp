@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <random>
 #include <string>
 
+#include "decimal_text.h"
 #include "expected_screens.h"
 #include "fake_platform.h"
 #include "output.h"
@@ -13,6 +16,25 @@
 #include "rolls.h"
 
 namespace {
+
+// Every length of number and each side of every way the text is made: a
+// pair of digits, 16 bits, ten-thousands once and twice, and the sign.
+TEST(DecimalText, MatchesPrintfOnEachSideOfEveryStep) {
+    const std::int32_t values[] = {0,         1,          9,          10,         99,        100,
+                                   999,       1000,       9999,       10000,      65535,     65536,
+                                   99999,     100000,     655359999,  655360000,  999999999, 1000000000,
+                                   INT32_MAX, -1,         -10,        -65535,     -65536,    -655360000,
+                                   INT32_MIN, 123456789, -987654321, 2000000007, 100010001, 1000000};
+    for (std::int32_t value : values) {
+        char printed[16] = {};
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%" PRId32, value);
+        EXPECT_EQ(std::string(printed, print_decimal(printed, value)), expected);
+        if (value >= 0 && value <= 0xFFFF) {
+            EXPECT_EQ(std::string(printed, print_small(printed, static_cast<std::uint16_t>(value))), expected);
+        }
+    }
+}
 
 TEST(RandomSource, FollowsItsSequenceFromASeed) {
     seed_random(1);

@@ -32,15 +32,6 @@ char* print_high(char* out, unsigned below_100) {
     return print_pair(out, below_100);
 }
 
-// "%u" of a value from 100 to 65535.
-char* print_hundreds(char* out, unsigned magnitude) {
-    if (magnitude < 10000) {
-        return print_pair(print_high(out, magnitude / 100), magnitude % 100);
-    }
-    unsigned low = magnitude % 10000;
-    return print_pair(print_pair(print_high(out, magnitude / 10000), low / 100), low % 100);
-}
-
 // "%lu" of a magnitude.
 char* print_magnitude(char* out, uint32_t magnitude) {
     if (magnitude <= 0xFFFF) {
@@ -55,12 +46,13 @@ char* print_magnitude(char* out, uint32_t magnitude) {
 }  // namespace
 
 // Every roll number, and most results. Below 100, the most common, it is
-// the short way.
+// the short way; above, the hundreds first, then the last two digits.
 char* print_small(char* out, uint16_t value) {
     if (value < 100) {
         return print_high(out, value);
     }
-    return print_hundreds(out, value);
+    auto hundreds = static_cast<uint16_t>(value / 100);
+    return print_pair(print_small(out, hundreds), value - hundreds * 100u);
 }
 
 // "%ld" of a value. Its magnitude above 16 bits is its ten-thousands and

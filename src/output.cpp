@@ -64,14 +64,14 @@ void commit_output(char* end) {
     used = static_cast<size_t>(end - buffer);
 }
 
-void print_text(text_view text) {
-    while (text.length != 0) {
-        size_t piece = text.length < output_reserve_limit ? text.length : output_reserve_limit;
-        char* place = output_detail::make_room(piece);
-        copy_bytes(place, text.start, piece);
+void output_detail::print_bytes(const char* bytes, size_t count) {
+    while (count != 0) {
+        size_t piece = count < output_reserve_limit ? count : output_reserve_limit;
+        char* place = make_room(piece);
+        copy_bytes(place, bytes, piece);
         commit_output(place + piece);
-        text.start += piece;
-        text.length -= piece;
+        bytes += piece;
+        count -= piece;
     }
 }
 

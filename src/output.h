@@ -16,7 +16,8 @@ void start_output(text_view program);
 
 namespace output_detail {
 char* make_room(size_t count);
-}
+void print_bytes(const char* bytes, size_t count);
+}  // namespace output_detail
 
 // Gives a place for `count` bytes; the caller writes at most that many
 // there and then hands the end to commit_output. The count is fixed when
@@ -28,7 +29,11 @@ char* reserve_output() {
 }
 void commit_output(char* end);
 
-void print_text(text_view text);
+// The text's start and length go in registers: a record passed whole goes
+// on the stack on a 16-bit processor, at every one of the many calls.
+inline void print_text(text_view text) {
+    output_detail::print_bytes(text.start, text.length);
+}
 void flush_output();
 // At the end of a run: writes out the rest and, when any output could not
 // be written, says so once on standard error, with the system's reason:

@@ -43,7 +43,10 @@ fixed_array<face_text, largest_face + 1> face_texts;
 [[gnu::noinline]] void lay_out_face_texts(int sides) {
     face_text* text = &face_texts[1];
     const face_text* const end = text + sides;
-    *text = {{'1', ' '}, 2};
+    // (What lies past a text's length is copied along and written over.)
+    text->bytes[0] = '1';
+    text->bytes[1] = ' ';
+    text->length = 2;
     size_t last_digit = 0;
     for (;;) {
         for (char digit = text->bytes[last_digit]; digit != '9';) {

@@ -46,8 +46,9 @@ long long seconds_from_dos_clock(ReadDate read_date, ReadTime read_time) {
     unsigned days = days_since_1970(date.year, date.month_and_day >> 8, date.month_and_day & 0xFFu);
     unsigned minutes_of_day = (time.hours_minutes >> 8) * 60u + (time.hours_minutes & 0xFFu);
     uint32_t seconds_of_day = uint32_t{minutes_of_day} * 60u + (time.seconds_hundredths >> 8);
-    // A day's 86400 seconds are 675 times 128: a 32-bit product and a
-    // shift, where a 64-bit product would be a long routine on a 16-bit
-    // processor.
-    return static_cast<long long>(uint32_t{days} * 675u) * 128 + seconds_of_day;
+    // A day's 86400 seconds are 65536 and 20864: the days put 16 bits up,
+    // added to a 32-bit product, where a 64-bit product or shift would be a
+    // long routine on a 16-bit processor.
+    uint32_t below = uint32_t{days} * 20864u + seconds_of_day;
+    return static_cast<long long>(below) + static_cast<long long>(uint32_t{days} << 16);
 }

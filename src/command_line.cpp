@@ -80,15 +80,20 @@ bool read_roll_count(const char* text, int16_t& count) {
         ++text;
     }
     // -32768 is the one value whose magnitude exceeds the positive limit.
-    const long limit = negative ? 32768 : 32767;
-    long value = 0;
+    // Every step stays within 16 bits: a value past 3276 is past either
+    // limit with one more digit.
+    const unsigned limit = negative ? 32768u : 32767u;
+    unsigned value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
+        if (value > 3276u) {
+            return false;
+        }
+        value = value * 10u + static_cast<unsigned>(*text - '0');
         if (value > limit) {
             return false;
         }
     }
-    count = static_cast<int16_t>(negative ? -value : value);
+    count = static_cast<int16_t>(negative ? -static_cast<int32_t>(value) : static_cast<int32_t>(value));
     return true;
 }
 

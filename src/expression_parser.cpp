@@ -7,8 +7,9 @@ bool is_digit(char c) {
 }
 
 // Reads zero or more digits (none gives 0). Stops with false as soon as the
-// value passes the limit, so no run of digits can overflow.
-bool read_number(const char*& text, int16_t& number) {
+// value passes the limit, so no run of digits can overflow. One copy for
+// the three numbers: the parse runs once, and DOS's program is kept small.
+[[gnu::noinline]] bool read_number(const char*& text, int16_t& number) {
     int value = 0;
     for (; is_digit(*text); ++text) {
         value = value * 10 + (*text - '0');

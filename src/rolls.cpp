@@ -96,6 +96,9 @@ struct divider {
 
 divider make_divider(int sides) {
     auto wide_sides = static_cast<uint32_t>(sides);
+    if constexpr (!build_has_wide_multiply) {
+        return {0, wide_sides};  // no multiplier: the division is used
+    }
     return {uint64_t{0xFFFFFFFFu / wide_sides} + 1, wide_sides};
 }
 
@@ -220,10 +223,12 @@ char* roll_faces(char* out, int dice, FaceOf face_of, int32_t& sum) {
     uint32_t state = take_random_state();
     uint32_t faces_sum = 0;
     for (int left = dice;; left -= faces_per_line) {
-        if (left >= faces_per_line) {
+        // With the jumps, a full line's constant count lets its loop unroll;
+        // without, one loop serves every line.
+        if (build_has_wide_multiply && left >= faces_per_line) {
             out = write_line(out, state, faces_per_line, face_of, faces_sum);
         } else {
-            out = write_line(out, state, left, face_of, faces_sum);
+            out = write_line(out, state, left < faces_per_line ? left : faces_per_line, face_of, faces_sum);
         }
         if (left <= faces_per_line) {
             break;

@@ -71,6 +71,8 @@ TEST(ReadRollCount, ReadsSpacesSignAndDigits) {
         {"- 5", true, 0},
         {"32767", true, 32767},
         {"-32768", true, -32768},
+        {"32766", true, 32766},
+        {"-32767", true, -32767},
         {"0000000000000000000000000012", true, 12},
         {"32768", false, 0},
         {"-32769", false, 0},

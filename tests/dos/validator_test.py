@@ -53,6 +53,26 @@ def bx_across_labels(t):
     t.Writer.label = wrong
 
 
+def map_not_said(t):
+    """A function's own map followed, but not said where its label is."""
+    t.say_map = lambda w, locations: None
+
+
+def map_not_a_reordering(t):
+    """The busiest register put in BP, and r9 left there too."""
+    register_map = t.register_map
+
+    def wrong(body, start):
+        locations = register_map(body, start)
+        return {**locations, "r9": "%bp"} if locations != t.CANONICAL else locations
+    t.register_map = wrong
+
+
+def map_with_a_wide_helper(t):
+    """A map of its own kept in a function that passes r8 to r11 to a helper."""
+    t.HELPERS_OF_R8_TO_R11 = set()
+
+
 def carry_turned_round(t):
     """The carry as a number taken the wrong way round."""
     t.CARRY_AS_NUMBER = {"carry": ("$0", "adcw"), "borrow": ("$1", "sbbw")}
@@ -72,6 +92,8 @@ def function(*lines):
         "\t.comm\ttab,256,1"]
 
 
+MOVED_R10 = function("push r10", "mov r12, r10", "call #g", "mov 2(r10), r12", "pop r10", "ret")
+
 CLEAR_THEN_JUMP = function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
                            "ret")
 
@@ -80,8 +102,14 @@ FAULTS = [
     (byte_write_keeps_bx, function("mov.b tab(r14), r13", "add.b #3, r14", "mov.b tab(r14), r12", "add r13, r12",
                                    "ret"), "at the return: r12 in %si differ"),
     (clear_by_xor, CLEAR_THEN_JUMP, "at .LBB0_2: r14 in %cx differ"),
-    (bx_across_labels, function("cmp r12, r13", "jeq .LBB0_2", "mov @r10, r12", ".LBB0_2:", "mov 2(r10), r13",
-                                "ret"), "BX holds dieroll_r10 differ"),
+    (bx_across_labels, function("cmp r12, r13", "jeq .LBB0_2", "mov @r11, r12", ".LBB0_2:", "mov 2(r11), r13",
+                                "ret"), "BX holds dieroll_r11 differ"),
+    # r10, the busiest of those kept for the caller, in BP.
+    (map_not_said, MOVED_R10, "r9 in %bp differ"),
+    (map_not_a_reordering, MOVED_R10, "not the usual places in another order"),
+    (map_with_a_wide_helper, function("push r10", "push r8", "mov r12, r10", "mov @r10, r8", "call #__mspabi_mpyll",
+                                      "add r10, r12", "pop r8", "pop r10", "ret"),
+     "calls __mspabi_mpyll with a map of its own"),
     (carry_turned_round, function("cmp r12, r13", "mov #1, r14", "bic r2, r14", "mov r14, r12", "ret"),
      "at the return: r12 in %si differ"),
     (meet_keeps_what_one_way_knows, function("cmp r12, r13", "jeq .LBB0_2", "call #g", ".LBB0_2:", "jeq .LBB0_3",
@@ -141,6 +169,17 @@ def main():
                 failures.append(f"{lines[4:-2]}: the validator should refuse with '{message}', and said:\n{said}")
             else:
                 print(f"{lines[4].strip()}: refused: {message}")
+        # A home that the function's map places nothing in, written: its
+        # caller's r9, say, may be there.
+        translation = tool_module.load(translator_path, "translator").translate(MOVED_R10)
+        if "# map: r9=dieroll_r10 r10=%bp" not in translation:
+            failures.append(f"MOVED_R10: r10 is not moved to BP:\n{translation}")
+        translation = translation.replace("\tretw", "\tmovw %ax, dieroll_r9\n\tretw")
+        status, said = validate(validator, python, folder, MOVED_R10, translation)
+        if status == 0 or "names dieroll_r9, where its map places nothing" not in said:
+            failures.append(f"a home outside the map: the validator should refuse it, and said:\n{said}")
+        else:
+            print("a home outside the map: refused")
     # With the 8086 table right, the translator refuses the fault itself.
     faulty = tool_module.load(translator_path, "translator")
     clear_by_xor_alone(faulty)

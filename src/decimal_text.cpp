@@ -32,27 +32,32 @@ char* print_high(char* out, unsigned below_100) {
     return print_pair(out, below_100);
 }
 
-// "%lu" of a magnitude.
-char* print_magnitude(char* out, uint32_t magnitude) {
-    if (magnitude <= 0xFFFF) {
-        return print_small(out, static_cast<uint16_t>(magnitude));
-    }
+// "%u" of a value from 100 to 65535: its hundreds, then its last two
+// digits. Out of line, so that the short way of print_small saves no
+// register for it.
+[[gnu::noinline]] char* print_hundreds(char* out, uint16_t value) {
+    auto hundreds = static_cast<uint16_t>(value / 100);
+    return print_pair(print_small(out, hundreds), value - hundreds * 100u);
+}
+
+// "%lu" of a magnitude above 16 bits.
+char* print_wide(char* out, uint32_t magnitude) {
     uint32_t ten_thousands = magnitude / 10000;
     auto below_10000 = static_cast<unsigned>(magnitude - ten_thousands * 10000);
-    out = print_magnitude(out, ten_thousands);
+    out = ten_thousands <= 0xFFFF ? print_small(out, static_cast<uint16_t>(ten_thousands))
+                                  : print_wide(out, ten_thousands);
     return print_pair(print_pair(out, below_10000 / 100), below_10000 % 100);
 }
 
 }  // namespace
 
 // Every roll number, and most results. Below 100, the most common, it is
-// the short way; above, the hundreds first, then the last two digits.
+// the short way.
 char* print_small(char* out, uint16_t value) {
     if (value < 100) {
         return print_high(out, value);
     }
-    auto hundreds = static_cast<uint16_t>(value / 100);
-    return print_pair(print_small(out, hundreds), value - hundreds * 100u);
+    return print_hundreds(out, value);
 }
 
 // "%ld" of a value. Its magnitude above 16 bits is its ten-thousands and
@@ -66,5 +71,8 @@ char* print_decimal(char* out, int32_t value) {
         *out++ = '-';
         magnitude = 0 - magnitude;
     }
-    return print_magnitude(out, magnitude);
+    if (magnitude <= 0xFFFF) {
+        return print_small(out, static_cast<uint16_t>(magnitude));
+    }
+    return print_wide(out, magnitude);
 }

@@ -11,7 +11,9 @@ usage: profile.py <DIEROLL.ELF> <DIEROLL.COM> [<argument> ...]
        (the arguments as typed after DIEROLL; --per N divides by N too;
        --lines counts by source line, from the line table of an .ELF
        built with DIEROLL_8086_LINE_TABLE; --keyboard-checks N fails
-       unless the run asks the BIOS keyboard (interrupt 16h) N times)
+       unless the run asks the BIOS keyboard (interrupt 16h) N times;
+       --xt also gives a real XT's time for the run by the 8088 timing
+       model of xt_model.py, and the program's loading from disk)
 """
 import bisect
 import collections
@@ -20,6 +22,8 @@ import sys
 
 import unicorn
 from unicorn import x86_const as x86
+
+import xt_model
 
 SEGMENT = 0x1000
 # DOSBox-X's environment, as a program started from C:\ gets it.
@@ -111,6 +115,9 @@ def main():
         at = arguments.index("--keyboard-checks")
         expected_keyboard_checks = int(arguments[at + 1])
         del arguments[at:at + 2]
+    xt = "--xt" in arguments
+    if xt:
+        arguments.remove("--xt")
     per = 1
     if "--per" in arguments:
         at = arguments.index("--per")
@@ -133,9 +140,14 @@ def main():
     machine.reg_write(x86.UC_X86_REG_SP, 0xFFFE)
     dos = Dos(machine)
     counts = collections.Counter()
-    machine.hook_add(unicorn.UC_HOOK_CODE, lambda _machine, address, _size, _data: counts.update((address,)))
+    trace = []
+    if xt:
+        machine.hook_add(unicorn.UC_HOOK_CODE, lambda _machine, address, _size, _data: trace.append(address))
+    else:
+        machine.hook_add(unicorn.UC_HOOK_CODE, lambda _machine, address, _size, _data: counts.update((address,)))
     machine.hook_add(unicorn.UC_HOOK_INTR, dos.interrupt)
     machine.emu_start(base + 0x100, 0)
+    counts.update(trace)
     by_function = collections.Counter()
     if by_line:
         addresses = sorted(counts)
@@ -162,6 +174,13 @@ def main():
     print("%d instructions%s, %d of them multiplies and divides, %d bytes written, status %s, "
           "%d keyboard checks" % (total / per, " each of %d" % per if per > 1 else "", products / per, dos.written,
                                   dos.status, dos.keyboard_checks))
+    if xt:
+        program_code = {address + base: entry for address, entry in xt_model.instructions("objdump", elf).items()}
+        seconds = xt_model.modelled_clocks(trace, program_code) / xt_model.CLOCK_HZ
+        size = len(open(program, "rb").read())
+        print("a real XT, modelled: %.3f s%s to run" % (seconds / per, " each" if per > 1 else ""))
+        for drive, fewest, most in xt_model.loading_seconds(size):
+            print("  and %.2f to %.2f s to load its %d bytes from %s" % (fewest, most, size, drive))
     for name, count in by_function.most_common(40 if by_line else 25):
         print("%10.1f %5.1f%%  %s" % (count / per, 100.0 * count / total, name))
     if expected_keyboard_checks is not None and dos.keyboard_checks != expected_keyboard_checks:

@@ -14,6 +14,9 @@ usage: profile.py <DIEROLL.ELF> <DIEROLL.COM> [<argument> ...]
        unless the run asks the BIOS keyboard (interrupt 16h) N times;
        --xt also gives a real XT's time for the run by the 8088 timing
        model of xt_model.py, and the program's loading from disk)
+usage: profile.py --xt-notes <speed notes> <DIEROLL.ELF> <DIEROLL.COM>
+       (a real XT's time for each request of the notes' table, modelled,
+       with loading; fails where the notes' table shows other figures)
 """
 import bisect
 import collections
@@ -105,25 +108,10 @@ class Dos:
             raise RuntimeError("DOS function %02Xh" % function)
 
 
-def main():
-    arguments = sys.argv[1:]
-    by_line = "--lines" in arguments
-    if by_line:
-        arguments.remove("--lines")
-    expected_keyboard_checks = None
-    if "--keyboard-checks" in arguments:
-        at = arguments.index("--keyboard-checks")
-        expected_keyboard_checks = int(arguments[at + 1])
-        del arguments[at:at + 2]
-    xt = "--xt" in arguments
-    if xt:
-        arguments.remove("--xt")
-    per = 1
-    if "--per" in arguments:
-        at = arguments.index("--per")
-        per = int(arguments[at + 1])
-        del arguments[at:at + 2]
-    elf, program, words = arguments[0], arguments[1], arguments[2:]
+def run(program, words, keep_trace):
+    """Runs the program with the words after its name: the machine, the
+    DOS it ran on, each instruction's count by address, and with
+    keep_trace the addresses in the order they ran."""
     machine = unicorn.Uc(unicorn.UC_ARCH_X86, unicorn.UC_MODE_16)
     machine.mem_map(0, 0x100000)
     base = SEGMENT * 16
@@ -141,13 +129,72 @@ def main():
     dos = Dos(machine)
     counts = collections.Counter()
     trace = []
-    if xt:
+    if keep_trace:
         machine.hook_add(unicorn.UC_HOOK_CODE, lambda _machine, address, _size, _data: trace.append(address))
     else:
         machine.hook_add(unicorn.UC_HOOK_CODE, lambda _machine, address, _size, _data: counts.update((address,)))
     machine.hook_add(unicorn.UC_HOOK_INTR, dos.interrupt)
     machine.emu_start(base + 0x100, 0)
     counts.update(trace)
+    return machine, dos, counts, trace
+
+
+def xt_seconds(elf, program, words):
+    """A real XT's seconds to run the program, by the model."""
+    _, _, _, trace = run(program, words, True)
+    code = {address + SEGMENT * 16: entry for address, entry in xt_model.instructions("objdump", elf).items()}
+    return xt_model.modelled_clocks(trace, code) / xt_model.CLOCK_HZ
+
+
+# The requests of the speed notes' table of a real XT.
+XT_REQUESTS = ["3d6", "1000d1000", "1d6 1000", "3d6 100", "the usage screen"]
+
+
+def xt_notes(elf, program, notes_path):
+    """The table of a real XT's times, modelled, with loading: printed, and
+    checked against the one in the speed notes, to the digits they show."""
+    size = len(open(program, "rb").read())
+    loading = xt_model.loading_seconds(size)
+    header = "| request | runs in | with loading from %s | from %s |" % (loading[0][0], loading[1][0])
+    rows = [header, "|---|---|---|---|"]
+    for request in XT_REQUESTS:
+        seconds = xt_seconds(elf, program, [] if request == "the usage screen" else request.split())
+        shown = request if request == "the usage screen" else "`%s`" % request
+        rows.append("| %s | %.3f s | %.1f to %.1f s | %.2f to %.2f s |" % (
+            shown, seconds, seconds + loading[0][1], seconds + loading[0][2], seconds + loading[1][1],
+            seconds + loading[1][2]))
+    print("\n".join(rows))
+    with open(notes_path, encoding="utf-8") as notes:
+        text = notes.read()
+    missing = [row for row in rows[2:] if row not in text.splitlines()]
+    if header not in text.splitlines() or missing:
+        sys.exit("the speed notes' table of a real XT differs from the model's: %s" % (missing or [header]))
+
+
+def main():
+    arguments = sys.argv[1:]
+    if arguments[:1] == ["--xt-notes"]:
+        xt_notes(arguments[2], arguments[3], arguments[1])
+        return
+    by_line = "--lines" in arguments
+    if by_line:
+        arguments.remove("--lines")
+    expected_keyboard_checks = None
+    if "--keyboard-checks" in arguments:
+        at = arguments.index("--keyboard-checks")
+        expected_keyboard_checks = int(arguments[at + 1])
+        del arguments[at:at + 2]
+    xt = "--xt" in arguments
+    if xt:
+        arguments.remove("--xt")
+    per = 1
+    if "--per" in arguments:
+        at = arguments.index("--per")
+        per = int(arguments[at + 1])
+        del arguments[at:at + 2]
+    elf, program, words = arguments[0], arguments[1], arguments[2:]
+    machine, dos, counts, trace = run(program, words, xt)
+    base = SEGMENT * 16
     by_function = collections.Counter()
     if by_line:
         addresses = sorted(counts)
@@ -175,8 +222,8 @@ def main():
           "%d keyboard checks" % (total / per, " each of %d" % per if per > 1 else "", products / per, dos.written,
                                   dos.status, dos.keyboard_checks))
     if xt:
-        program_code = {address + base: entry for address, entry in xt_model.instructions("objdump", elf).items()}
-        seconds = xt_model.modelled_clocks(trace, program_code) / xt_model.CLOCK_HZ
+        code = {address + base: entry for address, entry in xt_model.instructions("objdump", elf).items()}
+        seconds = xt_model.modelled_clocks(trace, code) / xt_model.CLOCK_HZ
         size = len(open(program, "rb").read())
         print("a real XT, modelled: %.3f s%s to run" % (seconds / per, " each" if per > 1 else ""))
         for drive, fewest, most in xt_model.loading_seconds(size):

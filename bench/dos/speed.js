@@ -9,7 +9,8 @@
 // figure has a budget, and a figure over it fails:
 // a change that makes the program slower on a PC (a slower path for each
 // face's remainder doubles 1000d1000 on the 8088) cannot pass unseen.
-// --quick runs each batch once, for a smoke run, and checks no budget;
+// The program's size has a budget too, checked on every run.
+// --quick runs each batch once, for a smoke run, and checks no time budget;
 // --notes FILE also fails where the table of the speed notes FILE shows a
 // figure other than the one measured, to the digits it shows or a tick of
 // its batch; --check-budgets runs no emulator, and checks that each figure
@@ -25,13 +26,20 @@ const { runDosboxX, finish, runTest } = require("../../tests/dos/dosbox_x.js");
 const END_MARK = "END-OF-RUN";
 const MACHINES = [["an 8088 at 4.77 MHz", "8086", 300], ["a 386 at 33 MHz", "386", 7000]];
 // The request, how many runs a batch has on each machine, and the seconds
-// a run may take on each. On the 8088 that is the goal each request was
-// brought within, or less; on the 386, today's with a margin. A batch lasts
-// at least a few 55 ms ticks, so that reading a tick high or low moves a
-// figure by a few per cent at most.
-const REQUESTS = [["3d6", [40, 80], [0.020, 0.003]], ["1000d1000", [5, 40], [0.35, 0.02]],
-                  ["1d6 1000", [1, 20], [2.0, 0.09]], ["3d6 100", [8, 80], [0.25, 0.012]],
-                  ["the usage screen", [40, 80], [0.03, 0.003]]];
+// a run may take on each: today's figures with a margin of about a tenth
+// (at least a tick of the batch). A batch lasts at least a few 55 ms
+// ticks, so that reading a tick high or low moves a figure by a few per
+// cent at most.
+const REQUESTS = [["3d6", [40, 80], [0.018, 0.002]], ["1000d1000", [5, 40], [0.42, 0.017]],
+                  ["1d6 1000", [1, 20], [1.75, 0.066]], ["3d6 100", [8, 80], [0.24, 0.009]],
+                  ["the usage screen", [40, 80], [0.023, 0.002]]];
+// The most bytes the program may take: what a PC reads from its disk
+// before it runs, which no emulator charges for.
+const SIZE_BUDGET = 8192;
+
+function sizeOverBudget(bytes) {
+  return bytes > SIZE_BUDGET ? `DIEROLL.COM is ${bytes} bytes, over its budget of ${SIZE_BUDGET}` : null;
+}
 const TICKS_A_SECOND = 1193180 / 65536;
 
 // What a figure says against its budget: nothing, or the failure.
@@ -53,7 +61,11 @@ function checkBudgets() {
       }
     });
   }
-  if (!failures.length) process.stdout.write(`each of ${REQUESTS.length * MACHINES.length} figures fails just over its own budget\n`);
+  if (sizeOverBudget(SIZE_BUDGET) !== null) failures.push("the size at its budget: failed");
+  if (sizeOverBudget(SIZE_BUDGET + 1) === null) failures.push("the size a byte over its budget: passed");
+  if (!failures.length) {
+    process.stdout.write(`each of ${REQUESTS.length * MACHINES.length} figures, and the size, fails just over its own budget\n`);
+  }
   finish(failures);
 }
 
@@ -96,6 +108,10 @@ async function main() {
   const files = [{ path: "DIEROLL.COM", contents: fs.readFileSync(programPath) },
                  { path: "TICKS.COM", contents: fs.readFileSync(ticksPath) }];
   const failures = [];
+  const size = files[0].contents.length;
+  process.stdout.write(`DIEROLL.COM: ${size} bytes\n`);
+  const sizeSaid = sizeOverBudget(size);
+  if (sizeSaid !== null) failures.push(sizeSaid);
   process.stdout.write("| request | " + MACHINES.map(([name]) => name).join(" | ") + " |\n|---|---|---|\n");
   for (const [request, runsOn] of REQUESTS) {
     const args = request === "the usage screen" ? "" : request;

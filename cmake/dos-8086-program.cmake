@@ -16,6 +16,8 @@ if(NOT DIEROLL_8086_OPTIMIZATION MATCHES "^-O(s|z|1|2)$")
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(dieroll_8086_translator ${PROJECT_SOURCE_DIR}/tools/msp430-to-8086)
+# Its parts, which a change to any of retranslates everything.
+file(GLOB dieroll_8086_translator_parts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/msp430_8086/*.py)
 # Every translated file is proven equal to clang's code before it is
 # assembled, by tools/validate-8086 with the z3 solver: a Python that has
 # it (Debian's python3-z3 is the system's Python's).
@@ -75,7 +77,7 @@ function(dieroll_8086_objects out target)
       add_custom_command(
         OUTPUT ${base}.8086.s
         COMMAND ${Python3_EXECUTABLE} ${dieroll_8086_translator} ${base}.msp430.s ${base}.8086.s
-        DEPENDS ${base}.msp430.s ${dieroll_8086_translator}
+        DEPENDS ${base}.msp430.s ${dieroll_8086_translator} ${dieroll_8086_translator_parts}
         COMMENT "Translating ${stem} to 8086 code" VERBATIM)
       add_custom_command(
         OUTPUT ${base}.proof

@@ -26,7 +26,8 @@ import sys
 import unicorn
 from unicorn import x86_const as x86
 
-import xt_model
+sys.dont_write_bytecode = True  # no cache of the model beside the sources
+import xt_model  # noqa: E402
 
 SEGMENT = 0x1000
 # DOSBox-X's environment, as a program started from C:\ gets it.

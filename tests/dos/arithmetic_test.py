@@ -13,7 +13,8 @@ import subprocess
 import sys
 import tempfile
 
-import dosbox_runner
+sys.dont_write_bytecode = True  # no cache of the modules beside the sources
+import dosbox_runner  # noqa: E402
 
 SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 

@@ -25,6 +25,7 @@ import time
 
 MANUAL = None  # the DOS manual's source, from the command line
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+sys.dont_write_bytecode = True  # no cache of the modules beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import readme_examples  # noqa: E402  (found beside this folder)
 import manual_examples as manual_examples_module  # noqa: E402

@@ -15,6 +15,7 @@ import tempfile
 
 import z3
 
+sys.dont_write_bytecode = True  # no cache of the modules beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import msp430_run  # noqa: E402
 import tool_module  # noqa: E402

@@ -12,6 +12,7 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # no cache of the modules beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import msp430_run  # noqa: E402
 

@@ -13,7 +13,8 @@ import sys
 import tempfile
 import zipfile
 
-from dosbox_runner import run_headless
+sys.dont_write_bytecode = True  # no cache of the modules beside the sources
+from dosbox_runner import run_headless  # noqa: E402
 LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author", "Maintained-by",
               "Platforms", "Copying-policy"]
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")

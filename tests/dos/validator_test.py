@@ -13,13 +13,14 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache of the modules beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tool_module  # noqa: E402
 
 
 def byte_write_keeps_bx(t):
     """A write of CL or DL does not end BX's hold on CX or DX."""
-    t.WHOLE_REGISTER = {}
+    t.effects.WHOLE_REGISTER = {}
 
 
 def clear_by_xor(t):
@@ -27,55 +28,55 @@ def clear_by_xor(t):
     wrong about XOR too (with the table right, the translator itself
     forgets the flags, and refuses the jump: see below)."""
     clear_by_xor_alone(t)
-    t.X86_EFFECTS["xorw"] = (t.DESTINATION, False, t.NO_FLAGS)
+    t.effects.X86_EFFECTS["xorw"] = (t.effects.DESTINATION, False, t.effects.NO_FLAGS)
 
 
 def clear_by_xor_alone(t):
     """CLR of a register as XOR, which writes the flags."""
-    translate_two = t.translate_two
+    translate_two = t.instructions.translate_two
 
     def wrong(w, op, byte, src, dst, flags_live):
         if op == "mov" and not byte and src.kind == "imm" and src.value == "0" and dst.kind == "reg" \
-                and dst.reg in t.REAL:
-            w.emit(f"xorw {t.home(dst.reg)}, {t.home(dst.reg)}")
+                and dst.reg in t.registers.REAL:
+            w.emit(f"xorw {t.registers.home(dst.reg)}, {t.registers.home(dst.reg)}")
             return
         translate_two(w, op, byte, src, dst, flags_live)
-    t.translate_two = wrong
+    t.instructions.translate_two = wrong
 
 
 def bx_across_labels(t):
     """BX's hold kept at a label, as if the line before were its one way in."""
-    label = t.Writer.label
+    label = t.emitting.Writer.label
 
     def wrong(self, name, only_jumped_to):
         self.only_fallen_into = self.only_fallen_into | {name}
         label(self, name, only_jumped_to)
-    t.Writer.label = wrong
+    t.emitting.Writer.label = wrong
 
 
 def map_not_said(t):
     """A function's own map followed, but not said where its label is."""
-    t.say_map = lambda w, locations: None
+    t.registers.say_map = lambda w, locations: None
 
 
 def map_not_a_reordering(t):
     """The busiest register put in BP, and r9 left there too."""
-    register_map = t.register_map
+    register_map = t.registers.register_map
 
     def wrong(body, start):
         locations = register_map(body, start)
-        return {**locations, "r9": "%bp"} if locations != t.CANONICAL else locations
-    t.register_map = wrong
+        return {**locations, "r9": "%bp"} if locations != t.registers.CANONICAL else locations
+    t.registers.register_map = wrong
 
 
 def map_with_a_wide_helper(t):
     """A map of its own kept in a function that passes r8 to r11 to a helper."""
-    t.HELPERS_OF_R8_TO_R11 = set()
+    t.registers.HELPERS_OF_R8_TO_R11 = set()
 
 
 def carry_turned_round(t):
     """The carry as a number taken the wrong way round."""
-    t.CARRY_AS_NUMBER = {"carry": ("$0", "adcw"), "borrow": ("$1", "sbbw")}
+    t.instructions.CARRY_AS_NUMBER = {"carry": ("$0", "adcw"), "borrow": ("$1", "sbbw")}
 
 
 def meet_keeps_what_one_way_knows(t):
@@ -84,7 +85,7 @@ def meet_keeps_what_one_way_knows(t):
         if one is None or other is None:
             return one or other
         return (one[0] if one[0] == other[0] else None, one[1] or other[1], one[2] or other[2])
-    t.meet = wrong
+    t.flags.meet = wrong
 
 
 def function(*lines):

@@ -98,31 +98,30 @@ bool read_roll_count(const char* text, int16_t& count) {
 }
 
 void show_usage(const program_name& name) {
+    // The screen's fixed texts, each as long as the names between allow:
+    // each call looks for its line feeds, where DOS writes them as CR LF.
     print_text("             Invalid input to ");
     print_text(name.full_name);
-    print_text("!  You must need help!\n\n");
-    print_text("         ");
+    print_text("!  You must need help!\n\n         ");
     print_name_and_credit(name);
     print_text("\n");
     print_text(maker_notice[0]);
     print_text("\n");
     print_text(maker_notice[1]);
-    print_text("\n\n");
-    print_text("         ");
+    print_text("\n\n         ");
     print_text(name.full_name);
-    print_text(" is based on the \"1d20+5\" standard of most RPGs.\n\n");
-    print_text("Syntax: ");
+    print_text(" is based on the \"1d20+5\" standard of most RPGs.\n\nSyntax: ");
     print_text(name.short_name);
-    print_text(" <dice>D<sides>[<operator><modifier>] [<number of rolls>]\n\n");
-    print_text("Numbers up to 1000 may be entered for each parameter.\n");
     print_text(
+        " <dice>D<sides>[<operator><modifier>] [<number of rolls>]\n\n"
+        "Numbers up to 1000 may be entered for each parameter.\n"
         "Valid operators are + to add the modifier,\n"
         "                    - to subtract the modifier,\n"
         "                    *, x, or X to multiply the result by the modifier,\n"
         "                    / to divide the result by the modifier,\n"
         "                and % to divide the result by the modifier\n"
-        "                      and return the remainder instead of the quotient.\n\n");
-    print_text("No payment is to be made or accepted for ");
+        "                      and return the remainder instead of the quotient.\n\n"
+        "No payment is to be made or accepted for ");
     print_text(name.full_name);
     print_text(" under any circumstances.\n\n");
     end_run(255, "the usage screen");

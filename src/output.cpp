@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include "line_ends.h"
 #include "platform.h"
 
 namespace {
@@ -20,8 +21,32 @@ text_view program;
 
 static_assert(output_reserve_limit <= buffer_size, "an empty buffer holds any reservation");
 
+// Standard error's bytes as they are: the message's pieces are the
+// program's name and fixed texts, and its line end is the system's.
 void print_error(text_view text) {
     write_error_output(text.start, text.length);
+}
+
+// The bytes into the buffer, emptied first where they do not fit, as much
+// at a time as it holds; then, where `line_end`, CR LF.
+void put_bytes(const char* bytes, size_t count, bool line_end) {
+    while (count != 0) {
+        size_t piece = count < buffer_size ? count : buffer_size;
+        if (buffer_size - used < piece) {
+            flush_output();
+        }
+        copy_bytes(buffer + used, bytes, piece);
+        used += piece;
+        bytes += piece;
+        count -= piece;
+    }
+    if (line_end) {
+        if (buffer_size - used < 2) {
+            flush_output();
+        }
+        buffer[used++] = '\r';
+        buffer[used++] = '\n';
+    }
 }
 
 }  // namespace
@@ -50,7 +75,7 @@ void finish_output(text_view lost) {
     print_error(lost);
     print_error(": ");
     print_error(output_failure_reason());
-    print_error("\n");
+    print_error(line_end_text);
 }
 
 char* output_detail::make_room(size_t count) {
@@ -65,14 +90,7 @@ void commit_output(char* end) {
 }
 
 void output_detail::print_bytes(const char* bytes, size_t count) {
-    while (count != 0) {
-        size_t piece = count < output_reserve_limit ? count : output_reserve_limit;
-        char* place = make_room(piece);
-        copy_bytes(place, bytes, piece);
-        commit_output(place + piece);
-        bytes += piece;
-        count -= piece;
-    }
+    write_in_lines<build_writes_cr_lf>(bytes, count, put_bytes);
 }
 
 void flush_if_interactive() {

@@ -29,8 +29,9 @@ char* reserve_output() {
 }
 void commit_output(char* end);
 
-// The text's start and length go in registers: a record passed whole goes
-// on the stack on a 16-bit processor, at every one of the many calls.
+// Prints the text, each line feed as the system's line end. Its start and
+// length go in registers: a record passed whole goes on the stack on a
+// 16-bit processor, at every one of the many calls.
 inline void print_text(text_view text) {
     output_detail::print_bytes(text.start, text.length);
 }

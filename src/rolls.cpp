@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "core_types.h"
 #include "decimal_text.h"
+#include "line_ends.h"
 #include "output.h"
 #include "pause.h"
 #include "random_source.h"
@@ -113,19 +114,21 @@ inline uint32_t remainder_of(uint32_t value, divider by) {
 
 // ---- report ----
 
-constexpr char rolling_text[] = "\nRolling: ";
-// Line feed, then carriage return, then nine spaces to stand under the
-// first face. "\n\r" (not "\r\n") after faces and result lines is this
+// Each text of a roll begins with a line end (put_line_end), the system's
+// "\n" or "\r\n".
+constexpr char rolling_text[] = "Rolling: ";
+// After the line end, a carriage return, then nine spaces to stand under
+// the first face. "\n\r" (not "\r\n") after faces and result lines is this
 // program's own output, kept byte for byte: scripts and stored rolls rely
 // on it.
-constexpr char next_face_line[] = "\n\r         ";
+constexpr char next_face_line[] = "\r         ";
 constexpr char result_text[] = " result ";
 
 // What a run works out once rather than at every roll: the result line's
 // text up to its result, the divider for the sides, and the face table
 // where the run uses one.
 struct roll_layout {
-    // "\n", the expression, " result ", then the roll number as "%2d: ",
+    // A line end, the expression, " result ", then the roll number as "%2d: ",
     // which is counted on in its own digits from roll to roll: no
     // expression is longer than longest_expression, so the line always goes
     // into the same reservation as the rest of its roll.
@@ -138,15 +141,16 @@ struct roll_layout {
 // The roll number's "%2d: " is at most five digits (rolls are counted in 16
 // bits) and three more bytes.
 constexpr size_t roll_number_room = 5 + 3;
-static_assert(1 + longest_expression + sizeof result_text - 1 + roll_number_room <= sizeof roll_layout::result_line,
+static_assert(line_end_length + longest_expression + sizeof result_text - 1 + roll_number_room <=
+                  sizeof roll_layout::result_line,
               "the result line's text fits its layout");
 
-constexpr size_t face_line_room = (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
+constexpr size_t face_line_room = line_end_length + (sizeof next_face_line - 1) + faces_per_line * sizeof(face_text);
 // The result line's text up to its result, the result (sign and ten
-// digits) and "\n\r".
-constexpr size_t result_line_room = sizeof roll_layout::result_line + 11 + 2;
+// digits), the line end and "\r".
+constexpr size_t result_line_room = sizeof roll_layout::result_line + 11 + line_end_length + 1;
 // Up to ten dice: the whole roll in one reservation.
-constexpr size_t roll_room = (sizeof rolling_text - 1) + face_line_room + result_line_room;
+constexpr size_t roll_room = line_end_length + (sizeof rolling_text - 1) + face_line_room + result_line_room;
 
 template <size_t size>
 char* copy_text(char* out, const char (&text)[size]) {
@@ -235,7 +239,7 @@ char* roll_faces(char* out, int dice, FaceOf face_of, int32_t& sum) {
         }
         commit_output(out);
         // Room for the result line too, which may follow this faces line.
-        out = copy_text(reserve_output<face_line_room + result_line_room>(), next_face_line);
+        out = copy_text(put_line_end(reserve_output<face_line_room + result_line_room>()), next_face_line);
     }
     put_back_random_state(state);
     sum = static_cast<int32_t>(faces_sum);
@@ -294,8 +298,7 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
     while (length < longest_expression && expression[length] != '\0') {
         ++length;
     }
-    char* out = layout.result_line;
-    *out++ = '\n';
+    char* out = put_line_end(layout.result_line);
     copy_bytes(out, expression, length);
     out = copy_text(out + length, result_text);
     layout.number_start = static_cast<size_t>(out - layout.result_line);
@@ -305,7 +308,7 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
 // One roll: its faces and its result line, then its lines counted for the
 // pause.
 int32_t roll_once(const roll_layout& layout, const roll_request& request) {
-    char* out = copy_text(reserve_output<roll_room>(), rolling_text);
+    char* out = copy_text(put_line_end(reserve_output<roll_room>()), rolling_text);
     int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
     if (build_has_face_table && request.dice > 0 && layout.face_of_value != nullptr) {
         const uint16_t* face_of_value = layout.face_of_value;
@@ -327,7 +330,7 @@ int32_t roll_once(const roll_layout& layout, const roll_request& request) {
     }
     out += layout.result_line_length;
     out = print_decimal(out, result);
-    *out++ = '\n';  // "\n\r", as after a faces line
+    out = put_line_end(out);  // and "\r", as after a faces line
     *out++ = '\r';
     commit_output(out);
     flush_if_interactive();

@@ -10,7 +10,7 @@
 #include "dos_start/command_tail.h"
 #include "dos_start/environment.h"
 #include "platform/dos/calendar.h"
-#include "platform/dos/text_mode.h"
+#include "platform/dos/writes.h"
 
 namespace {
 
@@ -159,72 +159,11 @@ TEST(DosEnvironment, FindsTheStartPathAfterTheStrings) {
 }
 
 // A full disk: DOS writes fewer bytes than asked and reports no error.
-TEST(DosTextMode, AShortWriteIsAFailedWrite) {
+TEST(DosWrites, AShortWriteIsAFailedWrite) {
     EXPECT_TRUE(dos_write_complete(false, 1024, 1024));
     EXPECT_FALSE(dos_write_complete(false, 512, 1024)) << "a short write counted as written";
     EXPECT_FALSE(dos_write_complete(false, 0, 1024));
     EXPECT_FALSE(dos_write_complete(true, 1024, 1024));
-}
-
-// Lines of every length, as a run writes them, against the plain rule.
-TEST(DosTextMode, TextOfManyLinesIsConvertedWhole) {
-    std::uint32_t state = 1;
-    for (std::uint32_t text_number = 0; text_number < 40; ++text_number) {
-        std::string text;
-        std::string expected;
-        const std::size_t length = 1 + text_number * 157u % 4000u;
-        while (text.size() < length) {
-            state = state * 1103515245u + 12345u;
-            const bool line_feed = (state >> 16) % (1u + text_number % 7u) == 0;
-            text += line_feed ? '\n' : 'x';
-            expected += line_feed ? "\r\n" : "x";
-        }
-        std::string written;
-        ASSERT_TRUE(write_text_mode(text.data(), text.size(), [&](const char* block, std::uint16_t count) {
-            EXPECT_GT(count, 0u);
-            EXPECT_LE(count, text_mode_block);
-            written.append(block, count);
-            return true;
-        }));
-        EXPECT_EQ(written, expected) << "text " << text_number;
-    }
-}
-
-TEST(DosTextMode, EveryLineFeedTakesACarriageReturnAtEveryBlockEdge) {
-    for (std::size_t line_feed_at : {0u, 1021u, 1022u, 1023u, 1024u, 2045u, 2046u, 2047u}) {
-        for (std::size_t length : {line_feed_at + 1, line_feed_at + 2, std::size_t{3000}}) {
-            SCOPED_TRACE(::testing::Message() << "line feed at " << line_feed_at << " of " << length);
-            std::string text(length, 'x');
-            text[line_feed_at] = '\n';
-            std::string written;
-            std::size_t largest_block = 0;
-            ASSERT_TRUE(write_text_mode(text.data(), text.size(), [&](const char* block, std::uint16_t count) {
-                written.append(block, count);
-                largest_block = std::max<std::size_t>(largest_block, count);
-                return true;
-            }));
-            std::string expected = text;
-            expected.insert(line_feed_at, "\r");
-            EXPECT_EQ(written, expected);
-            EXPECT_LE(largest_block, text_mode_block);
-        }
-    }
-    std::string all_line_feeds(1500, '\n');
-    std::string written;
-    write_text_mode(all_line_feeds.data(), all_line_feeds.size(), [&](const char* block, std::uint16_t count) {
-        EXPECT_LE(count, text_mode_block);
-        written.append(block, count);
-        return true;
-    });
-    std::string expected;
-    for (int i = 0; i < 1500; ++i) expected += "\r\n";
-    EXPECT_EQ(written, expected);
-    int calls = 0;
-    EXPECT_FALSE(write_text_mode(all_line_feeds.data(), all_line_feeds.size(), [&](const char*, std::uint16_t) {
-        ++calls;
-        return false;
-    })) << "a failed write is reported";
-    EXPECT_EQ(calls, 1) << "and nothing more is written after it";
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 # (SI, DI, CX, DX), 32-bit values low word first; a 64-bit dividend or
 # factor in r8 to r11 with the other in r12 to r15, and the others'
 # further arguments on the stack; results go back in r12 upwards. A helper
-# may change r11 to r15, AX and BX, and keeps r4 to r10 (r9 is BP) and the
-# direction flag (clear).
+# may change r11 to r15, AX and BX, and keeps r4 to r10 (BP and their
+# homes) and the direction flag (clear). A helper that takes r8 to r11
+# takes them from their usual places (r9 in BP): a function that calls one
+# keeps the usual register map.
         .code16
 
-# ---- the registers r4 to r11 but r9, which is BP, in order, with a word
-# for r9 where __mspabi_mpyll keeps it, so that r8 to r11 form one 64-bit
-# value in memory ----
+# ---- the homes of the registers r4 to r11, in order: r9 is in BP where a
+# function keeps the usual map, and its word is where __mspabi_mpyll puts
+# it, so that r8 to r11 form one 64-bit value in memory; a function whose
+# map has another register in BP keeps r9 in that one's home ----
         .section .bss.dieroll_registers, "aw", @nobits
         .p2align 1
         .globl dieroll_r4, dieroll_r5, dieroll_r6, dieroll_r7
@@ -23,7 +26,7 @@ dieroll_r5:  .zero 2
 dieroll_r6:  .zero 2
 dieroll_r7:  .zero 2
 dieroll_r8:  .zero 2
-dieroll_r9:  .zero 2    # r9 itself is BP
+dieroll_r9:  .zero 2    # r9 itself is in BP, or in the home of the one that is
 dieroll_r10: .zero 2
 dieroll_r11: .zero 2
 dieroll_product: .zero 8    # __mspabi_mpyll's result as it is summed

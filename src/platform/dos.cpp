@@ -7,7 +7,7 @@
 #include "platform/console_key.h"
 #include "platform/dos/calendar.h"
 #include "platform/dos/services.h"
-#include "platform/dos/text_mode.h"
+#include "platform/dos/writes.h"
 
 namespace {
 
@@ -44,12 +44,6 @@ bool write_handle(uint16_t handle, const char* bytes, uint16_t count, uint16_t& 
     return false;
 }
 
-bool write_text(uint16_t handle, const char* bytes, size_t count, uint16_t& error) {
-    return write_text_mode(
-        bytes, count,
-        [handle, &error](const char* block, uint16_t length) { return write_handle(handle, block, length, error); },
-        dos_text_mode_fill);
-}
 
 // Function 08h: one code from the console, no echo.
 int read_console_code() {
@@ -82,9 +76,10 @@ bool is_directory_separator(char c) {
     return c == '\\' || c == '/' || c == ':';
 }
 
-// Text mode: each "\n" goes out as a carriage return and line feed.
+// The bytes as they are: the program has written each line end as a
+// carriage return and a line feed.
 bool write_output(const char* bytes, size_t count) {
-    return write_text(standard_output, bytes, count, output_error);
+    return write_handle(standard_output, bytes, static_cast<uint16_t>(count), output_error);
 }
 
 const char* output_failure_reason() {
@@ -93,7 +88,7 @@ const char* output_failure_reason() {
 
 void write_error_output(const char* bytes, size_t count) {
     uint16_t ignored = 0;
-    write_text(standard_error, bytes, count, ignored);
+    write_handle(standard_error, bytes, static_cast<uint16_t>(count), ignored);
 }
 
 bool output_is_terminal() {

@@ -10,7 +10,6 @@
 #include "dos_start/environment.h"
 #include "platform.h"
 #include "platform/dos/services.h"
-#include "platform/dos/text_mode.h"
 #include "second_constructor.h"
 
 namespace {
@@ -359,36 +358,6 @@ void check_blocks() {
     }
 }
 
-// DOS text mode's fill, into blocks of every small size: each block shown
-// between bars, CR as R and LF as N. The 8086 string routine that the
-// program uses (TEXTMODE) and its C++ twin (TEXTTWIN) on the same texts.
-constexpr const char* text_mode_texts[] = {"", "a", "\n", "ab\ncd", "\n\n\nx", "abcdefgh\n", "a\nbb\nccc\ndddd\n"};
-
-template <typename Fill>
-void check_text_mode(const char* name, Fill fill) {
-    for (size_t text = 0; text < sizeof text_mode_texts / sizeof text_mode_texts[0]; ++text) {
-        for (size_t room = 2; room < 10; ++room) {
-            const char* from = text_mode_texts[text];
-            size_t count = __builtin_strlen(from);
-            put(name);
-            put_hex(text, 2);
-            put_hex(room, 2);
-            put(" ");
-            char converted[16];
-            for (int blocks = 0; count != 0 && blocks < 40; ++blocks) {
-                size_t written = fill(converted, room, &from, &count);
-                line[used++] = '|';
-                for (size_t i = 0; i < written; ++i) {
-                    char c = converted[i];
-                    line[used++] = c == '\r' ? 'R' : c == '\n' ? 'N' : c;
-                }
-            }
-            line[used++] = '|';
-            end_line();
-        }
-    }
-}
-
 // The environment's strings' end, found by the 8086 string search that the
 // program uses, beside its C++ twin, on the blocks DOS writes: no strings
 // (a zero alone, or two), some, the count and path after them, and a
@@ -450,8 +419,6 @@ extern "C" [[noreturn]] void dos_start() {
     }
     check_products_at_the_edge();
     check_blocks();
-    check_text_mode("TEXTMODE", dos_text_mode_fill);
-    check_text_mode("TEXTTWIN", fill_text_mode);
     put("END");
     end_line();
     end_process(0);

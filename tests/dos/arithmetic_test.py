@@ -21,24 +21,7 @@ SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 
 OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
               "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN",
-              "STATUS", "TEXTMODE", "TEXTTWIN", "ENVEND", "MEMCMP"}
-
-
-TEXT_MODE_TEXTS = [b"", b"a", b"\n", b"ab\ncd", b"\n\n\nx", b"abcdefgh\n", b"a\nbb\nccc\ndddd\n"]
-
-
-def text_mode_blocks(text, room):
-    """DOS text mode's blocks of at most `room` bytes: each line feed as CR
-    LF, never split; any other byte goes in only while it leaves a byte
-    free (that one could not take a CR LF)."""
-    blocks, block = [], b""
-    for byte in text:
-        piece = b"\r\n" if byte == 10 else bytes([byte])
-        if len(block) + len(piece) > (room if byte == 10 else room - 1):
-            blocks.append(block)
-            block = b""
-        block += piece
-    return blocks + [block] if block else blocks
+              "STATUS", "ENVEND", "MEMCMP"}
 
 
 def signed(value, bits):
@@ -125,11 +108,6 @@ def expected(fields):
     if name == "STATUS":  # MSP430's C, Z, N and V after CMP, ADD, SUB, AND and BIT of a to b
         a, b = numbers
         return [name, fields[1], fields[2]] + ["%04X" % status for status in msp430_statuses(a, b)]
-    if name in ("TEXTMODE", "TEXTTWIN"):  # the 8086 fill, and its C++ twin
-        text, room = numbers
-        shown = "|".join(block.decode().replace("\r", "R").replace("\n", "N")
-                         for block in text_mode_blocks(TEXT_MODE_TEXTS[text], room))
-        return [name, fields[1], fields[2], "|" + shown + "|" if shown else "|"]
     if name == "MEMCHR":  # a byte sought in the first count bytes of the source
         sought, count = numbers
         at = SOURCE[:count].find(bytes([sought]))

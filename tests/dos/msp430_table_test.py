@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """DIEROLL.COM's own MSP430 code, the code the translator is given, run on
 mspdebug's simulator for every row of the table of command lines: each
-row's output and status must be the Linux build's at the same second, so
+row's output and status must be the Linux build's at the same second
+(each line end CR LF, as the DOS program writes it), so
 that a fault of the compiler in the program's code cannot reach a player
 unseen (the 8086 tests would show it, but as if it were the translator's).
 
@@ -53,11 +54,13 @@ def main():
         if simulated_status & 0xFF != expected.returncode:
             failures.append(f"{shown}: ends with {simulated_status & 0xFF} on the simulator, "
                             f"{expected.returncode} on Linux")
-        if output != expected.stdout:
-            at = next((i for i, (a, b) in enumerate(zip(output, expected.stdout)) if a != b),
-                      min(len(output), len(expected.stdout)))
+        # The DOS program writes each line end as CR LF itself, as DOS
+        # shows the Linux build's.
+        dos_bytes = expected.stdout.replace(b"\n", b"\r\n")
+        if output != dos_bytes:
+            at = next((i for i, (a, b) in enumerate(zip(output, dos_bytes)) if a != b), min(len(output), len(dos_bytes)))
             failures.append(f"{shown}: the output differs from byte {at}: {output[at:at + 40]!r} on the simulator, "
-                            f"{expected.stdout[at:at + 40]!r} on Linux")
+                            f"{dos_bytes[at:at + 40]!r} from Linux's with CR LF")
     for failure in failures:
         print(f"FAILED: {failure}")
     if failures:

@@ -3,7 +3,6 @@
 // (services_8086.s), so that all the rest of the DOS code is portable C++.
 #pragma once
 
-#include <stddef.h>
 #include <stdint.h>
 
 // The registers a service takes and gives, and the flags it leaves.
@@ -36,8 +35,6 @@ uint32_t dos_far_words(uint16_t segment, uint16_t offset);
 // strings_end_in gives it), searched within `limit` bytes; `limit` where
 // they do not end there.
 uint16_t dos_far_strings_end(uint16_t segment, uint16_t limit);
-// fill_text_mode, in 8086 string instructions.
-size_t dos_text_mode_fill(char* to, size_t room, const char** from, size_t* count);
 }
 
 inline dos_registers dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {

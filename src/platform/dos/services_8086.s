@@ -1,11 +1,10 @@
 # The DOS and BIOS services for the 8086 build (see services.h). The
 # argument comes in r12 (SI) and a result goes back there; each routine
 # may change r11 to r15, AX and BX, as any call may, and keeps BP, which
-# holds r9, a register every function keeps for its caller.
+# holds one of the registers every function keeps for its caller.
         .code16
         .section .text.dieroll_services, "ax", @progbits
         .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte, dos_far_words, dos_far_strings_end
-        .globl dos_text_mode_fill
 
 # dos_interrupt_NN(dos_registers*): AX, BX, CX and DX from the record, the
 # interrupt, then the four, the carry and the zero flag back into it.
@@ -80,65 +79,4 @@ dos_far_strings_end:
         retw
 3:      movw %dx, %si
         popw %es
-        retw
-
-# dos_text_mode_fill(to, room, &from, &count), as fill_text_mode: a line
-# at a time, the line feed found by REPNE SCASB among the first room - 1
-# bytes (so that CR LF fits after the run), the run and its line feed moved
-# a word at a time, and the line feed then made CR LF where it landed. SI
-# is where the bytes come from, BX where they go, DX how many are left and
-# BP the room less one; AL is the line feed sought.
-        .macro dos_text_mode_run     # CX bytes from SI to BX, counted off
-        subw %cx, %dx
-        subw %cx, %bp
-        movw %bx, %di
-        shrw $1, %cx
-        rep movsw
-        adcw %cx, %cx
-        rep movsb
-        .endm
-
-dos_text_mode_fill:
-        pushw %bp
-        pushw %cx            # &from
-        pushw %dx            # &count
-        pushw %si            # the block's start
-        movw %si, %bx
-        leaw -1(%di), %bp
-        movw %dx, %di
-        movw (%di), %dx
-        movw %cx, %di
-        movw (%di), %si
-        movb $10, %al
-1:      testw %bp, %bp
-        jle 4f               # room for a byte at most: the block is full
-        movw %dx, %cx
-        cmpw %bp, %cx
-        jbe 2f
-        movw %bp, %cx        # CX = the bytes to look at
-2:      jcxz 4f              # all in
-        movw %si, %di
-        repne scasb          # ZF: a line feed, and DI is past it
-        movw %di, %cx
-        jne 3f
-        subw %si, %cx        # the run and its line feed
-        decw %bp             # and the CR it takes along
-        dos_text_mode_run
-        movw $0x0A0D, -1(%di)
-        incw %di
-        movw %di, %bx
-        jmp 1b
-3:      subw %si, %cx        # no line feed: all it looked at
-        dos_text_mode_run
-        movw %di, %bx
-        jmp 1b
-4:      popw %ax
-        movw %bx, %cx
-        subw %ax, %cx        # the bytes written
-        popw %bx
-        movw %dx, (%bx)
-        popw %bx
-        movw %si, (%bx)
-        movw %cx, %si
-        popw %bp
         retw

@@ -35,8 +35,8 @@ std::string with_cr_lf(const std::string& text) {
 // program's own "\n\r", against the plain rule; and where the system needs
 // no carriage return, the bytes as they are.
 TEST(LineEnds, EveryLineFeedTakesACarriageReturnWhereTheSystemWantsOne) {
-    std::vector<std::string> texts = {"", "x", "\n", "\n\n\n", "\nRolling: ", "ab\ncd", "last\n", "\n\r         ",
-                                      std::string(5000, '\n')};
+    std::vector<std::string> texts = {
+        "", "x", "\n", "\n\n\n", "\nRolling: ", "ab\ncd", "last\n", "\n\r         ", std::string(5000, '\n')};
     std::uint32_t state = 1;
     for (std::uint32_t text_number = 0; text_number < 40; ++text_number) {
         std::string text;

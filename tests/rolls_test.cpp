@@ -20,11 +20,10 @@ namespace {
 // Every length of number and each side of every way the text is made: a
 // pair of digits, 16 bits, ten-thousands once and twice, and the sign.
 TEST(DecimalText, MatchesPrintfOnEachSideOfEveryStep) {
-    const std::int32_t values[] = {0,         1,          9,          10,         99,        100,
-                                   999,       1000,       9999,       10000,      65535,     65536,
-                                   99999,     100000,     655359999,  655360000,  999999999, 1000000000,
-                                   INT32_MAX, -1,         -10,        -65535,     -65536,    -655360000,
-                                   INT32_MIN, 123456789, -987654321, 2000000007, 100010001, 1000000};
+    const std::int32_t values[] = {
+        0,     1,      9,      10,         99,        100,       999,        1000,       9999,      10000,
+        65535, 65536,  99999,  100000,     655359999, 655360000, 999999999,  1000000000, INT32_MAX, -1,
+        -10,   -65535, -65536, -655360000, INT32_MIN, 123456789, -987654321, 2000000007, 100010001, 1000000};
     for (std::int32_t value : values) {
         char printed[16] = {};
         char expected[16];

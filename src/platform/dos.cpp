@@ -44,7 +44,6 @@ bool write_handle(uint16_t handle, const char* bytes, uint16_t count, uint16_t& 
     return false;
 }
 
-
 // Function 08h: one code from the console, no echo.
 int read_console_code() {
     return static_cast<int>(dos_call(0x0800).ax & 0xFFu);

@@ -30,21 +30,24 @@ size_t bounded_length(const char* text) {
     end_process(status);
 }
 
-void print_name_and_credit(const program_name& name) {
-    print_text(name.full_name);
-    print_text(" by ");
-    print_text(author_credit);
-}
+// The banner's text after the name; "\n\r\n" is the program's own line
+// ends, kept byte for byte.
+constexpr auto banner_after_name = joined_text(" by ", author_credit, "\n\r\n");
+// The usage screen's credit and notices, between two of its names.
+constexpr auto usage_credit_and_notices =
+    joined_text(" by ", author_credit, "\n", maker_notice_1, "\n", maker_notice_2, "\n\n         ");
 
 void print_banner(const program_name& name) {
-    print_name_and_credit(name);
-    print_text("\n\r\n");  // the program's own line ends, kept byte for byte
+    print_text(name.full_name);
+    print_text(text_of(banner_after_name));
 }
 
 }  // namespace
 
 program_name find_program_name(const char* start_path) {
-    const text_view path = start_path;
+    // A path's length by the library's count, which DOS's 8086 string
+    // search makes fast.
+    const text_view path(start_path, __builtin_strlen(start_path));
     // The name begins after the last separator, sought from the end: a
     // path has most of its bytes before its name.
     size_t name_start = path.length;
@@ -103,12 +106,8 @@ void show_usage(const program_name& name) {
     print_text("             Invalid input to ");
     print_text(name.full_name);
     print_text("!  You must need help!\n\n         ");
-    print_name_and_credit(name);
-    print_text("\n");
-    print_text(maker_notice[0]);
-    print_text("\n");
-    print_text(maker_notice[1]);
-    print_text("\n\n         ");
+    print_text(name.full_name);
+    print_text(text_of(usage_credit_and_notices));
     print_text(name.full_name);
     print_text(" is based on the \"1d20+5\" standard of most RPGs.\n\nSyntax: ");
     print_text(name.short_name);

@@ -29,6 +29,27 @@ struct fixed_array {
     constexpr const Item& operator[](size_t index) const { return items[index]; }
 };
 
+// Texts joined when building, so that they print as one: each without its
+// terminator, and one terminator after them all.
+template <size_t... sizes>
+constexpr fixed_array<char, (sizes + ... + 1) - sizeof...(sizes)> joined_text(const char (&... texts)[sizes]) {
+    fixed_array<char, (sizes + ... + 1) - sizeof...(sizes)> joined{};
+    size_t at = 0;
+    auto append = [&joined, &at](const char* text) {
+        while (*text != '\0') {
+            joined[at++] = *text++;
+        }
+    };
+    (append(texts), ...);
+    return joined;
+}
+
+// The text of joined_text's result, its terminator left out.
+template <size_t size>
+constexpr text_view text_of(const fixed_array<char, size>& joined) {
+    return {joined.items, size - 1};
+}
+
 // Copies count bytes; the compiler makes a fixed count a few moves.
 inline void copy_bytes(void* to, const void* from, size_t count) {
     __builtin_memcpy(to, from, count);

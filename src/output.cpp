@@ -27,26 +27,39 @@ void print_error(text_view text) {
     write_error_output(text.start, text.length);
 }
 
-// The bytes into the buffer, emptied first where they do not fit, as much
-// at a time as it holds; then, where `line_end`, CR LF.
-void put_bytes(const char* bytes, size_t count, bool line_end) {
-    while (count != 0) {
-        size_t piece = count < buffer_size ? count : buffer_size;
-        if (buffer_size - used < piece) {
-            flush_output();
-        }
-        copy_bytes(buffer + used, bytes, piece);
-        used += piece;
+void put_bytes(const char* bytes, size_t count, bool line_end);
+
+// Where the bytes and a line end do not fit: the buffer emptied, and a
+// text longer than it put a bufferful at a time.
+[[gnu::noinline]] void put_bytes_in_pieces(const char* bytes, size_t count, bool line_end) {
+    constexpr size_t piece = buffer_size - 2;
+    flush_output();
+    while (count > piece) {
+        copy_bytes(buffer, bytes, piece);
+        used = piece;
+        flush_output();
         bytes += piece;
         count -= piece;
     }
-    if (line_end) {
-        if (buffer_size - used < 2) {
-            flush_output();
-        }
-        buffer[used++] = '\r';
-        buffer[used++] = '\n';
+    put_bytes(bytes, count, line_end);
+}
+
+// The bytes into the buffer, and then, where `line_end`, CR LF. Where they
+// fit, the most common, the line end is put first, so that nothing waits
+// on the copy's return.
+void put_bytes(const char* bytes, size_t count, bool line_end) {
+    size_t needed = count + (line_end ? 2 : 0);
+    if (needed > buffer_size - used) {
+        put_bytes_in_pieces(bytes, count, line_end);
+        return;
     }
+    char* place = buffer + used;
+    used += needed;
+    if (line_end) {
+        place[count] = '\r';
+        place[count + 1] = '\n';
+    }
+    copy_bytes(place, bytes, count);
 }
 
 }  // namespace

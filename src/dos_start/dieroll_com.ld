@@ -18,12 +18,16 @@ SECTIONS
         KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*) .init_array))
         dos_init_array_end = .;
     }
-    /* The output buffer and the faces' texts are written before they are
-       read: they are left out of the BSS, whose clearing takes an 8088 a
-       tenth of a second for the buffer's 32 KiB alone. */
+    /* The output buffer, the faces' texts, and the start's path, command
+       tail and argument vector are written before they are read: they are
+       left out of the BSS, whose clearing takes an 8088 a tenth of a
+       second for the buffer's 32 KiB alone. */
     .uncleared (NOLOAD) : ALIGN(4) {
         *(.bss._ZN12_GLOBAL__N_16bufferE)
         *(.bss._ZN12_GLOBAL__N_110face_textsE)
+        *(.bss._ZZ9dos_startE10start_path)
+        *(.bss._ZZ9dos_startE4tail)
+        *(.bss._ZZ9dos_startE9arguments)
     }
     .bss (NOLOAD) : ALIGN(4) {
         dos_bss_start = .;
@@ -40,5 +44,5 @@ ASSERT(dos_bss_end + dos_minimum_stack <= dos_stack_top,
 /* The program itself (not the tests' helpers) has the buffer and the
    texts: should a name change, the link says so rather than clear it
    again. */
-ASSERT(!DEFINED(dos_has_output_buffer) || SIZEOF(.uncleared) >= 0x8000 + 8008,
-       "the output buffer or the faces' texts are not in their uncleared section")
+ASSERT(!DEFINED(dos_has_output_buffer) || SIZEOF(.uncleared) >= 0x8000 + 8008 + 256 + 128 + 132,
+       "the output buffer, the faces' texts or the start's buffers are not in their uncleared section")

@@ -44,6 +44,7 @@ void put_hex(uint64_t value, int digits) {
 }
 
 void end_line() {
+    line[used++] = '\r';  // DOS writes the bytes as they are
     line[used++] = '\n';
     write_output(line, used);
     used = 0;

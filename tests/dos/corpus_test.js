@@ -110,8 +110,8 @@ async function main() {
     // Three ways: where MSP430 differs from the host, clang's code is
     // wrong; where the 8086 differs from MSP430, the translation or the
     // 8086 run-time is.
-    // (DOS ends each line with CR LF.)
-    const msp430 = msp430Output(buildFolder, name);
+    // (The DOS program ends each line with CR LF, the host's with LF.)
+    const msp430 = msp430Output(buildFolder, name).replace(/\r\n/g, "\n");
     if (knownFaults.has(name)) {
       // A fault of clang's that the corpus keeps, to show it is named.
       if (msp430 === expected[name]) {

@@ -15,14 +15,15 @@ constexpr int rows = 25;
 }  // namespace
 
 extern "C" [[noreturn]] void dos_start() {
-    static char line[columns + 1];
+    static char line[columns + 2];
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             // Each cell is a character and its colour.
             line[column] =
                 static_cast<char>(dos_far_byte(text_screen, static_cast<uint16_t>((row * columns + column) * 2)));
         }
-        line[columns] = '\n';  // written as CR LF
+        line[columns] = '\r';  // DOS writes the bytes as they are
+        line[columns + 1] = '\n';
         write_output(line, sizeof line);
     }
     end_process(0);

@@ -9,7 +9,11 @@
 
 void corpus_main();
 
-// "name 0123ABCD\n".
+// The line end the entry's system takes: DOS writes the bytes as they are,
+// and the program writes CR LF there itself.
+const char* corpus_line_end();
+
+// "name 0123ABCD" and the line end.
 inline void corpus_print(const char* name, uint32_t value) {
     char line[48];
     size_t used = 0;
@@ -20,7 +24,9 @@ inline void corpus_print(const char* name, uint32_t value) {
     for (int shift = 28; shift >= 0; shift -= 4) {
         line[used++] = "0123456789ABCDEF"[(value >> shift) & 0xFu];
     }
-    line[used++] = '\n';
+    for (const char* end = corpus_line_end(); *end != '\0'; ++end) {
+        line[used++] = *end;
+    }
     write_output(line, used);
 }
 

@@ -137,6 +137,10 @@ FORMS = [
     ([".L1:"] + ["add r12, r13"] * 64 + ["jne .L1"], ["jz .Ldieroll_skip1", "jmp .L1"], []),
     ([".L1:", ".section .rodata", ".short 1", ".text", "cmp r12, r13", "jne .L1"],
      ["jz .Ldieroll_skip1", "jmp .L1"], []),
+    # A line table's entries take no bytes: an inlined function's .file
+    # stands in the way no more than a .loc does.
+    ([".L1:", '.file 1 "/work" "src/output.h"', ".loc 1 36 5", "cmp r12, r13", "jne .L1"], [".L1:", "jnz .L1"],
+     ["jmp .L1"]),
     # The stack pointer back from a frame pointer, after a variable-length array.
     (["mov r9, r1"], ["movw %bp, %sp"], []),
 ]

@@ -89,14 +89,15 @@ def short_jumps(lines):
     J<inverse> skip / JMP target / skip:, as the one short jump J<condition>
     target where the target is sure to be in its reach: counted at the
     longest every instruction between could be, with nothing but
-    instructions, labels and line-table entries between."""
+    instructions, labels and line-table entries (.loc, and the .file of an
+    inlined function's source) between."""
     labels = {line[:-1]: at for at, line in enumerate(lines) if line.endswith(":") and not line.startswith("\t")}
 
     def bytes_between(first, last):
         total = 0
         for line in lines[first:last]:
             if line.startswith("\t."):
-                if not line.startswith("\t.loc"):
+                if not line.startswith(("\t.loc", "\t.file")):
                     return None  # another section, or alignment
             elif line.startswith("\t") and not line.startswith("\t#"):
                 total += effects.bytes_at_most(line)

@@ -33,11 +33,16 @@ struct alignas(2) face_text {
 };
 static_assert(sizeof(face_text) == 8, "a face text is found by a shift");
 
-// The texts of faces 1 to `sides` at texts[1] on, each from the one before
-// it: a copy with its last digit stepped, and in one face of ten a carry
-// into the digits before.
-constexpr void lay_out_face_texts(face_text* texts, int sides) {
-    face_text* text = &texts[1];
+// The texts of the faces a run can roll, 1 to its sides, laid out before
+// its first roll: kept in the program's file, the texts of every face
+// would be most of it, and a DOS program is read from a floppy disk.
+fixed_array<face_text, largest_face + 1> face_texts;
+
+// Each face's text from the one before it: a copy with its last digit
+// stepped, and in one face of ten a carry into the digits before. Out of
+// line, so that the few values of its loop keep to registers.
+[[gnu::noinline]] void lay_out_face_texts(int sides) {
+    face_text* text = &face_texts[1];
     const face_text* const end = text + sides;
     // (What lies past a text's length is copied along and written over.)
     text->bytes[0] = '1';
@@ -72,27 +77,6 @@ constexpr void lay_out_face_texts(face_text* texts, int sides) {
             ++text->bytes[at - 1];
         }
     }
-}
-
-// A wide build has every face's text worked out by the compiler (a
-// variable template, so that only a build that reads it has it). A 16-bit
-// one lays out those a run can roll before its first roll, where the
-// link leaves the memory uncleared: kept in the program's file, the texts
-// of every face would be most of it, and a DOS program is read from a
-// floppy disk.
-template <size_t count>
-constexpr fixed_array<face_text, count + 1> every_face_text() {
-    fixed_array<face_text, count + 1> texts{};
-    lay_out_face_texts(&texts[0], static_cast<int>(count));
-    return texts;
-}
-template <size_t count>
-constexpr fixed_array<face_text, count + 1> built_face_texts = every_face_text<count>();
-fixed_array<face_text, build_is_16_bit ? size_t{largest_face} + 1 : 1> run_face_texts;
-
-// Out of line, so that the few values of its loop keep to registers.
-[[gnu::noinline]] void lay_out_run_face_texts(int sides) {
-    lay_out_face_texts(&run_face_texts[0], sides);
 }
 
 // ---- remainder without a division ----
@@ -196,13 +180,7 @@ inline char* write_face(char* out, uint32_t state, FaceOf face_of, unsigned& sum
     // next. With wide moves, the whole entry. Otherwise the text's first
     // four bytes, where every text but that of a four-digit face ends, and
     // a space after them, where that one ends.
-    const face_text* texts = nullptr;
-    if constexpr (build_is_16_bit) {
-        texts = run_face_texts.items;
-    } else {
-        texts = built_face_texts<size_t{largest_face}>.items;
-    }
-    const face_text& text = texts[face];
+    const face_text& text = face_texts[face];
     if constexpr (build_has_wide_moves) {
         copy_bytes(out, &text, sizeof text);
     } else {
@@ -313,8 +291,8 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
     // With no dice the sides are never divided by, and may be 0.
     layout.by = make_divider(request.dice > 0 ? request.sides : 1);
     layout.face_of_value = lay_out_face_table(request, lookup);
-    if (build_is_16_bit && request.dice > 0) {
-        lay_out_run_face_texts(request.sides);
+    if (request.dice > 0) {
+        lay_out_face_texts(request.sides);
     }
     size_t length = 0;
     while (length < longest_expression && expression[length] != '\0') {

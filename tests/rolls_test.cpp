@@ -18,8 +18,7 @@
 namespace {
 
 // Every length of number and each side of every way the text is made: a
-// pair of digits, 16 bits, ten-thousands once and twice, and the sign; in
-// the wide build's form, which the host uses, and in the 16-bit build's.
+// pair of digits, 16 bits, ten-thousands once and twice, and the sign.
 TEST(DecimalText, MatchesPrintfOnEachSideOfEveryStep) {
     const std::int32_t values[] = {
         0,     1,      9,      10,         99,        100,       999,        1000,       9999,      10000,
@@ -30,11 +29,8 @@ TEST(DecimalText, MatchesPrintfOnEachSideOfEveryStep) {
         char expected[16];
         std::snprintf(expected, sizeof expected, "%" PRId32, value);
         EXPECT_EQ(std::string(printed, print_decimal(printed, value)), expected);
-        EXPECT_EQ(std::string(printed, decimal_detail::print_decimal_out_of_line(printed, value)), expected);
         if (value >= 0 && value <= 0xFFFF) {
-            auto small = static_cast<std::uint16_t>(value);
-            EXPECT_EQ(std::string(printed, print_small(printed, small)), expected);
-            EXPECT_EQ(std::string(printed, decimal_detail::print_small_out_of_line(printed, small)), expected);
+            EXPECT_EQ(std::string(printed, print_small(printed, static_cast<std::uint16_t>(value))), expected);
         }
     }
 }

@@ -24,7 +24,7 @@ SECTIONS
        second for the buffer's 32 KiB alone. */
     .uncleared (NOLOAD) : ALIGN(4) {
         *(.bss._ZN12_GLOBAL__N_16bufferE)
-        *(.bss._ZN12_GLOBAL__N_114run_face_textsE)
+        *(.bss._ZN12_GLOBAL__N_110face_textsE)
         *(.bss._ZZ9dos_startE10start_path)
         *(.bss._ZZ9dos_startE4tail)
         *(.bss._ZZ9dos_startE9arguments)

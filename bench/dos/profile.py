@@ -140,9 +140,8 @@ def run(program, words, keep_trace):
     return machine, dos, counts, trace
 
 
-def xt_seconds(elf, program, words):
-    """A real XT's seconds to run the program, by the model."""
-    _, _, _, trace = run(program, words, True)
+def xt_seconds(elf, trace):
+    """A real XT's seconds for a run's trace, by the model."""
     code = {address + SEGMENT * 16: entry for address, entry in xt_model.instructions("objdump", elf).items()}
     return xt_model.modelled_clocks(trace, code) / xt_model.CLOCK_HZ
 
@@ -159,7 +158,8 @@ def xt_notes(elf, program, notes_path):
     header = "| request | runs in | with loading from %s | from %s |" % (loading[0][0], loading[1][0])
     rows = [header, "|---|---|---|---|"]
     for request in XT_REQUESTS:
-        seconds = xt_seconds(elf, program, [] if request == "the usage screen" else request.split())
+        _, _, _, trace = run(program, [] if request == "the usage screen" else request.split(), True)
+        seconds = xt_seconds(elf, trace)
         shown = request if request == "the usage screen" else "`%s`" % request
         rows.append("| %s | %.3f s | %.1f to %.1f s | %.2f to %.2f s |" % (
             shown, seconds, seconds + loading[0][1], seconds + loading[0][2], seconds + loading[1][1],
@@ -223,8 +223,7 @@ def main():
           "%d keyboard checks" % (total / per, " each of %d" % per if per > 1 else "", products / per, dos.written,
                                   dos.status, dos.keyboard_checks))
     if xt:
-        code = {address + base: entry for address, entry in xt_model.instructions("objdump", elf).items()}
-        seconds = xt_model.modelled_clocks(trace, code) / xt_model.CLOCK_HZ
+        seconds = xt_seconds(elf, trace)
         size = len(open(program, "rb").read())
         print("a real XT, modelled: %.3f s%s to run" % (seconds / per, " each" if per > 1 else ""))
         for drive, fewest, most in xt_model.loading_seconds(size):

@@ -27,54 +27,91 @@ static_assert(int64_t{largest_number} * largest_number * largest_number <= INT32
 
 // "%d " of a face. Eight bytes an entry, so that an entry is found by a
 // shift and copied whole by the wide moves; only `length` of them count.
+// The length is a word, which a 16-bit processor loads in one move.
 struct alignas(2) face_text {
-    char bytes[7];
-    unsigned char length;
+    char bytes[6];
+    uint16_t length;
 };
 static_assert(sizeof(face_text) == 8, "a face text is found by a shift");
+static_assert(most_face_digits + 1 <= sizeof face_text::bytes, "a face's digits and space fit its entry");
 
-// The texts of the faces a run can roll, 1 to its sides, laid out before
-// its first roll: kept in the program's file, the texts of every face
-// would be most of it, and a DOS program is read from a floppy disk.
-fixed_array<face_text, largest_face + 1> face_texts;
+// The texts of the faces a run can roll, laid out before its first roll:
+// kept in the program's file, the texts of every face would be most of it,
+// and a DOS program is read from a floppy disk. They are laid out ten at
+// a time, 0 to 9, 10 to 19 and on, so that the last ten may run past the
+// largest face.
+constexpr size_t face_text_entries = static_cast<size_t>(largest_face / 10 + 1) * 10;
+fixed_array<face_text, face_text_entries> face_texts;
 
-// Each face's text from the one before it: a copy with its last digit
-// stepped, and in one face of ten a carry into the digits before. Out of
-// line, so that the few values of its loop keep to registers.
+// A text's bytes two at a time, as one value in the processor's own byte
+// order: an entry is laid out by word moves, and a digit is stepped by an
+// add to its word.
+uint16_t word_of(const face_text& text, size_t word) {
+    uint16_t value;
+    copy_bytes(&value, __builtin_assume_aligned(text.bytes + 2 * word, 2), sizeof value);
+    return value;
+}
+
+void put_word(face_text& text, size_t word, uint16_t value) {
+    copy_bytes(__builtin_assume_aligned(text.bytes + 2 * word, 2), &value, sizeof value);
+}
+
+// What steps the digit at `place` of a text by one, added to the word it
+// is in: the word's low byte or its high, by the processor's byte order.
+constexpr uint16_t digit_unit(size_t place) {
+    constexpr bool first_byte_is_low = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    return (place % 2 == 0) == first_byte_is_low ? 1 : 0x100;
+}
+
+// Each ten's texts from the ten's first: the last digit stepped by an add
+// to its word (a digit never carries into the byte beside it), the rest
+// copied. Then the next ten's first, with a carry into the digits before
+// the last. Out of line, so that the few values of its loop keep to
+// registers.
 [[gnu::noinline]] void lay_out_face_texts(int sides) {
-    face_text* text = &face_texts[1];
-    const face_text* const end = text + sides;
-    // (What lies past a text's length is copied along and written over.)
-    text->bytes[0] = '1';
-    text->bytes[1] = ' ';
-    text->length = 2;
+    static_assert(most_face_digits <= 4 && sizeof face_text::bytes == 6,
+                  "a text is three words, its last digit in the first two");
+    face_text first{};  // of the ten: "0 ", then "10 ", "20 " and on
+    first.bytes[0] = '0';
+    first.bytes[1] = ' ';
+    first.length = 2;
     size_t last_digit = 0;
+    face_text* text = &face_texts[0];
+    const face_text* const last = &face_texts[static_cast<size_t>(sides)];
     for (;;) {
-        for (char digit = text->bytes[last_digit]; digit != '9';) {
-            if (++text == end) {
-                return;
+        // The word with the last digit is stepped, by an add of 0 to the
+        // other; the last word only matters where whole entries are copied.
+        uint16_t first_word = word_of(first, 0);
+        uint16_t second_word = word_of(first, 1);
+        const uint16_t first_unit = last_digit < 2 ? digit_unit(last_digit) : 0;
+        const uint16_t second_unit = last_digit < 2 ? 0 : digit_unit(last_digit);
+        const uint16_t length = first.length;
+        for (int left = 10; left != 0; --left, ++text) {
+            put_word(*text, 0, first_word);
+            put_word(*text, 1, second_word);
+            if constexpr (build_has_wide_moves) {
+                put_word(*text, 2, word_of(first, 2));
             }
-            *text = text[-1];
-            text->bytes[last_digit] = ++digit;
+            text->length = length;
+            first_word = static_cast<uint16_t>(first_word + first_unit);
+            second_word = static_cast<uint16_t>(second_word + second_unit);
         }
-        if (++text == end) {
+        if (text > last) {
             return;
         }
-        *text = text[-1];
-        // The last digit back to 0 and a carry into the digits before it,
-        // or, where every digit was 9, a 1 and one digit more.
-        text->bytes[last_digit] = '0';
+        // The last digit is 0 again; a carry into the digits before it,
+        // or, where every one of them was 9, a 1 and one digit more.
         size_t at = last_digit;
-        while (at > 0 && text->bytes[at - 1] == '9') {
-            text->bytes[--at] = '0';
+        while (at > 0 && first.bytes[at - 1] == '9') {
+            first.bytes[--at] = '0';
         }
         if (at == 0) {
-            text->bytes[0] = '1';
-            text->bytes[++last_digit] = '0';
-            text->bytes[last_digit + 1] = ' ';
-            ++text->length;
+            first.bytes[0] = '1';
+            first.bytes[++last_digit] = '0';
+            first.bytes[last_digit + 1] = ' ';
+            ++first.length;
         } else {
-            ++text->bytes[at - 1];
+            ++first.bytes[at - 1];
         }
     }
 }

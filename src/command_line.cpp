@@ -50,17 +50,16 @@ program_name find_program_name(const char* start_path) {
     const text_view path(start_path, __builtin_strlen(start_path));
     // The name begins after the last separator, sought from the end: a
     // path has most of its bytes before its name.
-    size_t name_start = path.length;
-    while (name_start != 0 && !is_directory_separator(path.start[name_start - 1])) {
+    const char* name_start = path.start + path.length;
+    while (name_start != path.start && !is_directory_separator(name_start[-1])) {
         --name_start;
     }
-    const text_view full_name(path.start + name_start, path.length - name_start);
+    const text_view full_name(name_start, static_cast<size_t>(path.start + path.length - name_start));
     // A leading dot belongs to the name (".dieroll"), not to an extension.
     size_t short_length = full_name.length;
-    for (size_t i = 1; i < full_name.length; ++i) {
-        if (full_name.start[i] == '.') {
-            short_length = i;
-            break;
+    if (full_name.length > 1) {
+        if (const void* dot = __builtin_memchr(full_name.start + 1, '.', full_name.length - 1)) {
+            short_length = static_cast<size_t>(static_cast<const char*>(dot) - full_name.start);
         }
     }
     return {full_name, text_view(full_name.start, short_length)};

@@ -90,9 +90,8 @@ __mspabi_mpyi:               # r12 = r12 * r13
 
         .section .text.dieroll_multiply_32, "ax", @progbits
 __mspabi_mpyl:               # r12:r13 = r12:r13 * r14:r15
-        movw %dx, %bx        # the high words' cross products count only low
-        movw %si, %ax
-        mulw %bx
+        movw %dx, %ax        # the cross products count only in their low words
+        mulw %si
         movw %ax, %bx
         movw %di, %ax
         mulw %cx

@@ -88,12 +88,43 @@ def meet_keeps_what_one_way_knows(t):
     t.flags.meet = wrong
 
 
+def inline_body_changed(helper, old, new):
+    def fault(t):
+        t.inline_helpers.INLINE_HELPERS[helper] = tuple(
+            new if line == old else line for line in t.inline_helpers.INLINE_HELPERS[helper])
+    return fault
+
+
+def product_high_words_crossed(t):
+    """The product's cross term of the high words (past 32 bits) in place
+    of the second's high word by the first's low."""
+    inline_body_changed("__mspabi_mpyl", "movw %di, %ax", "movw %dx, %ax")(t)
+
+
+def remainder_of_what_dx_held(t):
+    """The remainder's dividend with its high word as DX left it: the
+    quotient may not fit, and DIV's divide error comes where the divisor
+    is not 0."""
+    t.inline_helpers.INLINE_HELPERS["__mspabi_remu"] = tuple(
+        line for line in t.inline_helpers.INLINE_HELPERS["__mspabi_remu"] if line != "xorw %dx, %dx")
+
+
+def remainder_through_bp(t):
+    """The remainder's divisor moved through BP, which holds a register the
+    caller keeps."""
+    t.inline_helpers.INLINE_HELPERS["__mspabi_remu"] = ("movw %di, %bp",) + tuple(
+        line.replace("divw %di", "divw %bp") for line in t.inline_helpers.INLINE_HELPERS["__mspabi_remu"])
+
+
 def function(*lines):
     return ["\t.text", "\t.globl\tf", "\t.type\tf,@function", "f:"] + [f"\t{line}" for line in lines] + [
         "\t.comm\ttab,256,1"]
 
 
 MOVED_R10 = function("push r10", "mov r12, r10", "call #g", "mov 2(r10), r12", "pop r10", "ret")
+
+STEP_AND_REMAINDER = function("mov #20021, r14", "mov #346, r15", "call #__mspabi_mpyl", "and #32767, r13",
+                              "mov r13, r12", "mov &tab, r13", "call #__mspabi_remu", "inc r12", "ret")
 
 CLEAR_THEN_JUMP = function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
                            "ret")
@@ -113,6 +144,9 @@ FAULTS = [
      "calls __mspabi_mpyll with a map of its own"),
     (carry_turned_round, function("cmp r12, r13", "mov #1, r14", "bic r2, r14", "mov r14, r12", "ret"),
      "at the return: r12 in %si differ"),
+    (product_high_words_crossed, STEP_AND_REMAINDER, "__mspabi_mpyl carried inline: __mspabi_mpyl: %di is wrong"),
+    (remainder_of_what_dx_held, STEP_AND_REMAINDER, "__mspabi_remu: the divide error is wrong"),
+    (remainder_through_bp, STEP_AND_REMAINDER, "__mspabi_remu: %bp kept is wrong"),
     (meet_keeps_what_one_way_knows, function("cmp r12, r13", "jeq .LBB0_2", "call #g", ".LBB0_2:", "jeq .LBB0_3",
                                              "mov #1, r12", ".LBB0_3:", "ret"), "at .LBB0_2: Z in ZF differ"),
 ]
@@ -181,6 +215,29 @@ def main():
             failures.append(f"a home outside the map: the validator should refuse it, and said:\n{said}")
         else:
             print("a home outside the map: refused")
+        # A body carried inline for a helper other than the one called.
+        translation = tool_module.load(translator_path, "translator").translate(STEP_AND_REMAINDER)
+        translation = translation.replace("# inline: __mspabi_remu", "# inline: __mspabi_mpyl")
+        status, said = validate(validator, python, folder, STEP_AND_REMAINDER, translation)
+        if status == 0 or "__mspabi_mpyl inline for line" not in said:
+            failures.append(f"a helper inline for another: the validator should refuse it, and said:\n{said}")
+        else:
+            print("a helper inline for another: refused")
+        # The run-time's own product, with its high word short of a cross
+        # product, against the same contract.
+        runtime = os.path.join(os.path.dirname(os.path.abspath(validator)), "..", "src", "dos_start", "runtime_8086.s")
+        with open(runtime, encoding="utf-8") as text:
+            sound_runtime = text.read()
+        faulty_runtime = os.path.join(folder, "runtime_8086.s")
+        with open(faulty_runtime, "w", encoding="utf-8") as out:
+            out.write(sound_runtime.replace("        addw %ax, %bx\n        movw %si, %ax", "        movw %si, %ax", 1))
+        ran = subprocess.run([python, validator, "--runtime", faulty_runtime], capture_output=True, text=True,
+                             timeout=300)
+        if ran.returncode == 0 or "__mspabi_mpyl: %di is wrong" not in ran.stderr:
+            failures.append(f"the run-time's product short of a cross product: should be refused, and said:\n"
+                            f"{ran.stdout}{ran.stderr}")
+        else:
+            print("the run-time's product short of a cross product: refused")
     # With the 8086 table right, the translator refuses the fault itself.
     faulty = tool_module.load(translator_path, "translator")
     clear_by_xor_alone(faulty)

@@ -10,7 +10,7 @@ INVERSE = {"jz": "jnz", "jnz": "jz", "js": "jns", "jns": "js", "jge": "jl", "jl"
 
 
 EVERYTHING = "everything"
-DESTINATION, BOTH, NOTHING = "destination", "both operands", "nothing"
+DESTINATION, BOTH, NOTHING, AX, AX_AND_DX = "destination", "both operands", "nothing", "AX", "AX and DX"
 
 # What each 8086 instruction the translation writes changes, beside the
 # MSP430 table above: its registers and memory (the destination, both
@@ -29,7 +29,9 @@ X86_EFFECTS = {
     "movw": (DESTINATION, False, NO_FLAGS), "movb": (DESTINATION, False, NO_FLAGS),
     "leaw": (DESTINATION, False, NO_FLAGS), "notw": (DESTINATION, False, NO_FLAGS),
     "notb": (DESTINATION, False, NO_FLAGS), "xchgw": (BOTH, False, NO_FLAGS), "xchgb": (BOTH, False, NO_FLAGS),
-    "cbw": (DESTINATION, False, NO_FLAGS), "pushw": (NOTHING, True, NO_FLAGS), "popw": (DESTINATION, True, NO_FLAGS),
+    "cbw": (AX, False, NO_FLAGS),
+    # MUL and DIV write DX:AX; the flags they leave are not followed.
+    "mulw": (AX_AND_DX, False, ALL_FLAGS), "divw": (AX_AND_DX, False, ALL_FLAGS), "pushw": (NOTHING, True, NO_FLAGS), "popw": (DESTINATION, True, NO_FLAGS),
     # POPF gives back the flags of its PUSHF (the writer follows the pair).
     "pushfw": (NOTHING, True, NO_FLAGS), "popfw": (NOTHING, True, ALL_FLAGS),
     "cmc": (NOTHING, False, CARRY_FLAG), "clc": (NOTHING, False, CARRY_FLAG), "stc": (NOTHING, False, CARRY_FLAG),
@@ -60,7 +62,7 @@ def effects(line):
     what, stack, flags = X86_EFFECTS[mnemonic]
     operands = [WHOLE_REGISTER.get(operand, operand) for operand in split_operands(rest)]
     written = {DESTINATION: set(operands[-1:]), BOTH: set(operands), NOTHING: set(),
-               EVERYTHING: {EVERYTHING}}[what]
+               EVERYTHING: {EVERYTHING}, AX: {"%ax"}, AX_AND_DX: {"%ax", "%dx"}}[what]
     return written | ({"%sp"} if stack else set()), flags
 
 

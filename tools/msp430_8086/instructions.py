@@ -4,6 +4,7 @@ import re
 from .assembly import EMULATED, STATUS, SYMBOL, TWO_OPERANDS, split_operands
 from .effects import INVERSE
 from .flags import CARRY_CONDITIONS, CONDITIONS, FLAGS, KEEPS, carry_jump, flags_live_after
+from .inline_helpers import INLINE_HELPERS
 from .operands import Operand
 from .refusal import Refusal
 from .registers import HIGH_BYTE, LOW_BYTE, home, in_register
@@ -145,6 +146,18 @@ def translate_one(w, op, byte, operand):
             w.emit(f"popw {w.address(operand)}")
         else:
             raise Refusal("this pop")
+        return
+    if op == "call" and operand.kind == "imm" and operand.value in INLINE_HELPERS:
+        # To the validator, the body between the two lines is a call of
+        # the helper, proven apart to the helper's contract.
+        # (Whole, from nothing known: what AX held before is not used.)
+        w.lines.append(f"\t# inline: {operand.value}")
+        w.holds.forget()
+        for line in INLINE_HELPERS[operand.value]:
+            w.emit(line)
+        w.lines.append("\t# inline: end")
+        w.forget_flags()
+        w.holds.forget()
         return
     if op in ("call", "br"):
         jump = "callw" if op == "call" else "jmp"

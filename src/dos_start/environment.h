@@ -28,11 +28,25 @@ uint16_t strings_end_in(ByteAt byte_at) {
     return static_cast<uint16_t>(at + 2);
 }
 
-// Copies the start path that follows the count at `at`, the strings' end,
-// into `path` (room for `room` bytes, terminator included). A count of 0,
-// or environment_limit for the end (a damaged block), gives an empty path.
+// Copies the string at `at` into `copy` (room for `room` bytes, terminator
+// included), a byte at a time through `byte_at(offset)`.
 template <typename ByteAt>
-void copy_start_path(ByteAt byte_at, uint16_t at, char* path, size_t room) {
+void copy_string_at(ByteAt byte_at, uint16_t at, char* copy, size_t room) {
+    size_t length = 0;
+    while (length < room - 1 && (copy[length] = static_cast<char>(byte_at(at))) != '\0') {
+        ++length;
+        ++at;
+    }
+    copy[length] = '\0';
+}
+
+// Copies the start path that follows the count at `at`, the strings' end,
+// into `path` (room for `room` bytes, terminator included) by
+// `copy_at(offset, path, room)`, which copies a string as copy_string_at
+// does. A count of 0, or environment_limit for the end (a damaged block),
+// gives an empty path.
+template <typename ByteAt, typename CopyAt>
+void copy_start_path(ByteAt byte_at, CopyAt copy_at, uint16_t at, char* path, size_t room) {
     path[0] = '\0';
     if (at == environment_limit) {
         return;
@@ -41,18 +55,15 @@ void copy_start_path(ByteAt byte_at, uint16_t at, char* path, size_t room) {
     if (count == 0) {
         return;
     }
-    at = static_cast<uint16_t>(at + 2);
-    size_t length = 0;
-    while (length < room - 1 && (path[length] = static_cast<char>(byte_at(at))) != '\0') {
-        ++length;
-        ++at;
-    }
-    path[length] = '\0';
+    copy_at(static_cast<uint16_t>(at + 2), path, room);
 }
 
 // The start path of the environment block `byte_at` reads; a damaged
 // block, or one without the path, gives an empty path.
 template <typename ByteAt>
 void find_start_path_in(ByteAt byte_at, char* path, size_t room) {
-    copy_start_path(byte_at, strings_end_in(byte_at), path, room);
+    copy_start_path(
+        byte_at,
+        [byte_at](uint16_t offset, char* copy, size_t copy_room) { copy_string_at(byte_at, offset, copy, copy_room); },
+        strings_end_in(byte_at), path, room);
 }

@@ -33,9 +33,12 @@ void find_start_path(char* path) {
     if (segment == 0 || dos_major_version() < 3) {
         return;
     }
-    // The strings by the 8086's string search, rather than a far read for
-    // each of their bytes; the path after them is short.
+    // The strings by the 8086's string search, and the path by its string
+    // moves, rather than a far read for each of their bytes.
     copy_start_path([segment](uint16_t offset) { return dos_far_byte(segment, offset); },
+                    [segment](uint16_t offset, char* copy, size_t room) {
+                        dos_far_string_copy(segment, offset, copy, static_cast<uint16_t>(room));
+                    },
                     dos_far_strings_end(segment, environment_limit), path, start_path_room);
 }
 

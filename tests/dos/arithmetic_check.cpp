@@ -390,6 +390,38 @@ void check_environment_search() {
         put_hex(dos_far_strings_end(segment, environment_limit), 4);
         put_hex(twin, 4);
         end_line();
+        // The string after the count, by the 8086's string moves and by the
+        // byte-at-a-time twin, into rooms that hold it, cut it, or hold
+        // only the terminator: each copy's length and its bytes' sum, by
+        // place, as far as the room and one byte past it.
+        if (tried.bytes == nullptr || twin == environment_limit) {
+            continue;
+        }
+        constexpr uint16_t rooms[] = {64, 4, 1};
+        for (uint16_t room : rooms) {
+            char far_copy[66], twin_copy[66];
+            __builtin_memset(far_copy, '?', sizeof far_copy);
+            __builtin_memset(twin_copy, '?', sizeof twin_copy);
+            const auto at = static_cast<uint16_t>(twin + 2);
+            uint16_t far_length = dos_far_string_copy(segment, at, far_copy, room);
+            copy_string_at([](uint16_t offset) { return static_cast<uint8_t>(environment_block[offset]); }, at,
+                           twin_copy, room);
+            auto sum = [room](const char* copy) {
+                uint16_t total = 0;
+                for (uint16_t i = 0; i <= room; ++i) {
+                    total = static_cast<uint16_t>(total + (i + 1) * static_cast<uint8_t>(copy[i]));
+                }
+                return total;
+            };
+            put("ENVCOPY");
+            put_hex(tried.length, 2);
+            put_hex(room, 2);
+            put_hex(far_length, 4);
+            put_hex(static_cast<uint16_t>(__builtin_strlen(twin_copy)), 4);
+            put_hex(sum(far_copy), 4);
+            put_hex(sum(twin_copy), 4);
+            end_line();
+        }
     }
 }
 

@@ -21,7 +21,7 @@ SOURCE = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\0"
 
 OPERATIONS = {"INIT", "QUAD", "MPYI", "MPYL", "MPYLL", "DIVU", "DIVUL", "DIVLI", "DIVI", "DIVULL", "DIVLLI", "MULO",
               "MULOLL", "SHIFTL", "SHIFTLL", "MEMMOVE", "MEMCPY", "MEMSET", "MEMCHR", "STRLEN",
-              "STATUS", "ENVEND", "MEMCMP"}
+              "STATUS", "ENVEND", "ENVCOPY", "MEMCMP"}
 
 
 def signed(value, bits):
@@ -122,6 +122,8 @@ def expected(fields):
         return [name, fields[1], fields[2], fields[3], "01" if first > second else "FF" if first < second else "00"]
     if name == "ENVEND":  # the 8086 search's end of the strings, as its C++ twin finds it
         return [name, fields[1], fields[3], fields[3]]
+    if name == "ENVCOPY":  # the 8086 string moves' copy, as its C++ twin makes it
+        return [name, fields[1], fields[2], fields[4], fields[4], fields[6], fields[6]]
     if name == "QUAD":  # a 64-bit global's initial value
         return [name, "0123456789ABCDEF"]
     if name == "INIT":  # a global's dynamic initializer, its input plus 1

@@ -35,6 +35,10 @@ uint32_t dos_far_words(uint16_t segment, uint16_t offset);
 // strings_end_in gives it), searched within `limit` bytes; `limit` where
 // they do not end there.
 uint16_t dos_far_strings_end(uint16_t segment, uint16_t limit);
+// Copies the string at segment:offset into `copy`: at most `room` - 1 of
+// its bytes (`room` at least 1), and a terminator. Gives how many of its
+// bytes it copied.
+uint16_t dos_far_string_copy(uint16_t segment, uint16_t offset, char* copy, uint16_t room);
 }
 
 inline dos_registers dos_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {

@@ -5,6 +5,7 @@
         .code16
         .section .text.dieroll_services, "ax", @progbits
         .globl dos_interrupt_21, dos_interrupt_16, dos_far_byte, dos_far_words, dos_far_strings_end
+        .globl dos_far_string_copy
 
 # dos_interrupt_NN(dos_registers*): AX, BX, CX and DX from the record, the
 # interrupt, then the four, the carry and the zero flag back into it.
@@ -79,4 +80,29 @@ dos_far_strings_end:
         retw
 3:      movw %dx, %si
         popw %es
+        retw
+
+# dos_far_string_copy(segment, offset, copy, room): the string's bytes, up
+# to its terminator or room - 1 of them, by LODSB and STOSB with DS on the
+# segment (ES is the program's), then a terminator where none was copied;
+# how many bytes of the string were copied.
+dos_far_string_copy:
+        pushw %ds
+        movw %cx, %bx        # where the copy begins
+        movw %dx, %cx
+        movw %si, %ds
+        movw %di, %si
+        movw %bx, %di
+        decw %cx             # the room but the terminator's
+        jz 2f
+1:      lodsb
+        stosb
+        testb %al, %al
+        loopnz 1b
+        jz 3f                # the terminator is copied
+2:      xorb %al, %al
+        stosb
+3:      popw %ds
+        leaw -1(%di), %si
+        subw %bx, %si
         retw

@@ -9,7 +9,10 @@ int16_t line_count = 0;
 // line_count's remainder by 20, from 0 to 19, kept beside it so that no roll
 // divides to find it.
 uint16_t lines_past_pause = 0;
+// What kind of input answers the pauses, asked at the first: most runs
+// never pause, and a question to the system is dear on DOS.
 bool keyboard_input = false;
+bool input_kind_known = false;
 bool input_ended = false;  // input ran out (or hung up): no later pause can read
 
 // Nobody can answer a prompt they cannot see: output that has failed, or a
@@ -17,6 +20,10 @@ bool input_ended = false;  // input ran out (or hung up): no later pause can rea
 // pager that reads the same keyboard). A script on standard input answers
 // whatever the output is, until it has no more to say.
 bool prompt_can_be_answered() {
+    if (!input_kind_known) {
+        keyboard_input = input_is_terminal();
+        input_kind_known = true;
+    }
     return !input_ended && output_is_working() && (!keyboard_input || output_is_interactive());
 }
 
@@ -56,7 +63,7 @@ void pause_for_key() {
 void start_pauses() {
     line_count = 0;
     lines_past_pause = 0;
-    keyboard_input = input_is_terminal();
+    input_kind_known = false;
     input_ended = false;
 }
 

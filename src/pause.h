@@ -4,8 +4,9 @@
 
 #include <stdint.h>
 
-// Once a run, before its first roll: sets the line count to 0, and takes
-// what kind of input answers the pauses, which cannot change while it runs.
+// Once a run, before its first roll: sets the line count to 0. What kind
+// of input answers the pauses, which cannot change while it runs, is
+// taken at the first pause.
 void start_pauses();
 
 constexpr int faces_per_line = 10;

@@ -86,7 +86,9 @@ constexpr uint16_t digit_unit(size_t place) {
         const uint16_t first_unit = last_digit < 2 ? digit_unit(last_digit) : 0;
         const uint16_t second_unit = last_digit < 2 ? 0 : digit_unit(last_digit);
         const uint16_t length = first.length;
-        for (int left = 10; left != 0; --left, ++text) {
+        // Only as far as the run's sides in a first ten that holds them
+        // all: most runs roll a die of a few sides.
+        for (int left = sides < 10 ? sides + 1 : 10; left != 0; --left, ++text) {
             put_word(*text, 0, first_word);
             put_word(*text, 1, second_word);
             if constexpr (build_has_wide_moves) {

@@ -30,9 +30,9 @@ const MACHINES = [["an 8088 at 4.77 MHz", "8086", 300], ["a 386 at 33 MHz", "386
 // (at least a tick of the batch). A batch lasts at least a few 55 ms
 // ticks, so that reading a tick high or low moves a figure by a few per
 // cent at most.
-const REQUESTS = [["3d6", [40, 80], [0.016, 0.002]], ["1000d1000", [5, 40], [0.36, 0.014]],
-                  ["1d6 1000", [1, 20], [1.27, 0.05]], ["3d6 100", [8, 80], [0.18, 0.007]],
-                  ["the usage screen", [40, 80], [0.021, 0.002]]];
+const REQUESTS = [["3d6", [400, 400], [0.016, 0.002]], ["1000d1000", [20, 80], [0.36, 0.014]],
+                  ["1d6 1000", [5, 40], [1.27, 0.05]], ["3d6 100", [40, 160], [0.18, 0.007]],
+                  ["the usage screen", [400, 400], [0.021, 0.002]]];
 // The most bytes the program may take: what a PC reads from its disk
 // before it runs, which no emulator charges for.
 const SIZE_BUDGET = 8192;

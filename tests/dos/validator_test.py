@@ -144,6 +144,9 @@ FAULTS = [
      "calls __mspabi_mpyll with a map of its own"),
     (carry_turned_round, function("cmp r12, r13", "mov #1, r14", "bic r2, r14", "mov r14, r12", "ret"),
      "at the return: r12 in %si differ"),
+    # The same in a section whose name clang quotes (a lambda's has a $).
+    (carry_turned_round, ["\t.section\t\".text.f$1\",\"ax\",@progbits"] + function(
+        "cmp r12, r13", "mov #1, r14", "bic r2, r14", "mov r14, r12", "ret")[1:], "at the return: r12 in %si differ"),
     (product_high_words_crossed, STEP_AND_REMAINDER, "__mspabi_mpyl carried inline: __mspabi_mpyl: %di is wrong"),
     (remainder_of_what_dx_held, STEP_AND_REMAINDER, "__mspabi_remu: the divide error is wrong"),
     (remainder_through_bp, STEP_AND_REMAINDER, "__mspabi_remu: %bp kept is wrong"),

@@ -22,7 +22,7 @@ def labels_only_jumped_to(body):
             continue
         words = entry.text.replace(",", " ").split()
         if words[0] == ".section":
-            section = words[1]
+            section = words[1].strip('"')  # quoted, where a name in it has a $
         elif words[0] in (".text", ".data", ".bss"):
             section = words[0]
         elif not section.startswith(".debug_"):

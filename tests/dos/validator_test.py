@@ -116,12 +116,49 @@ def remainder_through_bp(t):
         line.replace("divw %di", "divw %bp") for line in t.inline_helpers.INLINE_HELPERS["__mspabi_remu"])
 
 
+def bytes_as_word_unswapped(t):
+    """A register's two byte moves to k and k+1 as one word move where no
+    SWPB comes between them: the second stores the low byte again."""
+    sound = t.instructions.translate_bytes_as_word
+
+    def wrong(w, body, index):
+        first = t.instructions.byte_store(body[index])
+        later = t.instructions.next_instruction(w, body, index)
+        if first is not None and later is not None and t.instructions.byte_store(body[later]) == (
+                first[0], first[1], first[2] + 1):
+            source, destination = t.assembly.split_operands(body[index].arguments)
+            t.instructions.translate_two(w, "mov", False, t.operands.Operand(source),
+                                         t.operands.Operand(destination), True)
+            w.fused.add(later)
+            return True
+        return sound(w, body, index)
+    t.instructions.translate_bytes_as_word = wrong
+
+
+def bytes_as_word_over_a_store(t):
+    """A register's two byte moves as one word move past a byte move of
+    another register to the second's place, which the fused move's byte
+    would then be under."""
+    byte_store = t.instructions.byte_store
+
+    def wrong(entry):
+        store = byte_store(entry)
+        return store if store is None or entry.arguments.split(",")[0].strip() != "r13" else (
+            store[0], store[1], store[2] + 100)
+    t.instructions.byte_store = wrong
+
+
 def function(*lines):
     return ["\t.text", "\t.globl\tf", "\t.type\tf,@function", "f:"] + [f"\t{line}" for line in lines] + [
         "\t.comm\ttab,256,1"]
 
 
 MOVED_R10 = function("push r10", "mov r12, r10", "call #g", "mov 2(r10), r12", "pop r10", "ret")
+
+# A word's bytes stored one at a time, as clang does to a place that may be
+# odd: the low byte of each, then each swapped, then the high bytes.
+BYTES_OF_TWO_WORDS = function("mov.b r15, 2(r12)", "mov.b r14, 0(r12)", "swpb r15", "mov.b r15, 3(r12)", "swpb r14",
+                              "mov.b r14, 1(r12)", "ret")
 
 STEP_AND_REMAINDER = function("mov #20021, r14", "mov #346, r15", "call #__mspabi_mpyl", "and #32767, r13",
                               "mov r13, r12", "mov &tab, r13", "call #__mspabi_remu", "inc r12", "ret")
@@ -150,6 +187,10 @@ FAULTS = [
     (product_high_words_crossed, STEP_AND_REMAINDER, "__mspabi_mpyl carried inline: __mspabi_mpyl: %di is wrong"),
     (remainder_of_what_dx_held, STEP_AND_REMAINDER, "__mspabi_remu: the divide error is wrong"),
     (remainder_through_bp, STEP_AND_REMAINDER, "__mspabi_remu: %bp kept is wrong"),
+    (bytes_as_word_unswapped, function("mov.b r14, 0(r12)", "mov.b r14, 1(r12)", "ret"),
+     "at the return: memory differ"),
+    (bytes_as_word_over_a_store, function("mov.b r14, 0(r12)", "swpb r14", "mov.b r13, 1(r12)", "mov.b r14, 1(r12)",
+                                          "ret"), "at the return: memory differ"),
     (meet_keeps_what_one_way_knows, function("cmp r12, r13", "jeq .LBB0_2", "call #g", ".LBB0_2:", "jeq .LBB0_3",
                                              "mov #1, r12", ".LBB0_3:", "ret"), "at .LBB0_2: Z in ZF differ"),
 ]
@@ -218,6 +259,13 @@ def main():
             failures.append(f"a home outside the map: the validator should refuse it, and said:\n{said}")
         else:
             print("a home outside the map: refused")
+        # Both words' bytes as two word moves, proven.
+        translation = tool_module.load(translator_path, "translator").translate(BYTES_OF_TWO_WORDS)
+        status, said = validate(validator, python, folder, BYTES_OF_TWO_WORDS, translation)
+        if "movw %dx, 2(%si)" not in translation or "movw %cx, (%si)" not in translation or status != 0:
+            failures.append(f"BYTES_OF_TWO_WORDS: not as two proven word moves:\n{translation}\n{said}")
+        else:
+            print("a word's bytes one at a time: two word moves, proven")
         # A body carried inline for a helper other than the one called.
         translation = tool_module.load(translator_path, "translator").translate(STEP_AND_REMAINDER)
         translation = translation.replace("# inline: __mspabi_remu", "# inline: __mspabi_mpyl")

@@ -257,11 +257,67 @@ def translate_carry_as_number(w, body, index):
     return True
 
 
+def byte_store(entry):
+    """A MOV.B of a register to a constant offset from another: the source
+    register, the base, the offset; or None."""
+    if entry.mnemonic != "mov.b":
+        return None
+    operands = split_operands(entry.arguments)
+    if len(operands) != 2:
+        return None
+    source, destination = Operand(operands[0]), Operand(operands[1])
+    if (source.kind != "reg" or source.reg in (STATUS, "r1") or destination.kind != "index"
+            or destination.reg in (STATUS, "r1", source.reg) or not re.fullmatch(r"-?\d+", destination.value)):
+        return None
+    return source.reg, destination.reg, int(destination.value)
+
+
+def translate_bytes_as_word(w, body, index):
+    """MOV.B of a register to k(base), and later, after a SWPB of it, MOV.B
+    of it to k+1(base): both its bytes, as one word move at the first (the
+    8086 moves a word to any address). Between them only other byte moves
+    of registers to that base, none to k or k+1, and SWPBs of registers
+    but the base: nothing reads memory, or changes the register or the
+    base. The SWPB stays, so that the register is as MSP430 leaves it.
+    Whether it did."""
+    first = byte_store(body[index])
+    if first is None:
+        return False
+    register, base, offset = first
+    swapped = False
+    at = index
+    while True:
+        at = next_instruction(w, body, at)
+        if at is None:
+            return False
+        entry = body[at]
+        if entry.mnemonic == "swpb":
+            swapped_register = Operand(entry.arguments)
+            if swapped_register.kind != "reg" or swapped_register.reg in (base, STATUS, "r1"):
+                return False
+            if swapped_register.reg == register:
+                if swapped:
+                    return False
+                swapped = True
+            continue
+        store = byte_store(entry)
+        if store is None or store[1] != base:
+            return False
+        if store[2] == offset + 1 and store[0] == register and swapped:
+            break
+        if store[2] in (offset, offset + 1):
+            return False
+    source, destination = split_operands(body[index].arguments)
+    translate_two(w, "mov", False, Operand(source), Operand(destination), flags_live_after(body, index))
+    w.fused.add(at)
+    return True
+
+
 def translate_instruction(w, body, index):
     entry = body[index]
     if index in w.fused:
         return
-    if translate_carry_as_number(w, body, index):
+    if translate_carry_as_number(w, body, index) or translate_bytes_as_word(w, body, index):
         return
     byte = entry.mnemonic.endswith(".b")
     base = entry.base

@@ -15,7 +15,11 @@ constexpr size_t buffer_size = size_t{32} * 1024;
 // name here must go there too, which that link checks.
 char buffer[buffer_size];
 size_t used = 0;
+// Whether output is a terminal, asked when a roll is to be flushed or a
+// pause is to be answered: a run of one roll never asks, and a question to
+// the system is dear on DOS.
 bool interactive = false;
+bool interactive_known = false;
 bool broken = false;  // once a write fails, later output is dropped
 text_view program;
 
@@ -68,7 +72,7 @@ void start_output(text_view program_name) {
     program = program_name;
     used = 0;
     broken = false;
-    interactive = output_is_terminal();
+    interactive_known = false;
 }
 
 void flush_output() {
@@ -106,14 +110,19 @@ void output_detail::print_bytes(const char* bytes, size_t count) {
     write_in_lines<build_writes_cr_lf>(bytes, count, put_bytes);
 }
 
-void flush_if_interactive() {
-    if (interactive) {
-        flush_output();
+// (One copy, which the flush calls: DOS's program is kept small.)
+[[gnu::noinline]] bool output_is_interactive() {
+    if (!interactive_known) {
+        interactive = output_is_terminal();
+        interactive_known = true;
     }
+    return interactive;
 }
 
-bool output_is_interactive() {
-    return interactive;
+void flush_if_interactive() {
+    if (output_is_interactive()) {
+        flush_output();
+    }
 }
 
 bool output_is_working() {

@@ -345,8 +345,10 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
 }
 
 // One roll: its faces and its result line, then its lines counted for the
-// pause.
-int32_t roll_once(const roll_layout& layout, const roll_request& request) {
+// pause. The last roll's bytes go out as the run ends, or with a pause's
+// prompt: only a roll with more to come is flushed to a terminal here,
+// and a run of one roll never asks whether output is one.
+int32_t roll_once(const roll_layout& layout, const roll_request& request, bool more_to_come) {
     char* out = copy_text(put_line_end(reserve_output<roll_room>()), rolling_text);
     int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
     if (build_has_face_table && request.dice > 0 && layout.face_of_value != nullptr) {
@@ -372,7 +374,9 @@ int32_t roll_once(const roll_layout& layout, const roll_request& request) {
     out = put_line_end(out);  // and "\r", as after a faces line
     *out++ = '\r';
     commit_output(out);
-    flush_if_interactive();
+    if (more_to_come) {
+        flush_if_interactive();
+    }
     count_lines_and_pause(request.dice);
     return result;
 }
@@ -412,7 +416,7 @@ int32_t roll_all(const roll_request& request, const char* expression, face_looku
         if (roll_number > 1) {
             step_roll_number(layout, roll_number);
         }
-        result = roll_once(layout, request);
+        result = roll_once(layout, request, roll_number != rolls);
     }
     return result;
 }

@@ -254,18 +254,23 @@ TEST_F(RollOnceTest, RightAlignsTheRollNumberInTwoColumns) {
     EXPECT_NE(printed.find("\nd6 result 123: 0\n\r"), std::string::npos);
 }
 
-TEST_F(RollOnceTest, FlushesEveryRollOnlyWhenWatched) {
+// A roll with more to come goes to a terminal at once; the last goes out
+// as the run ends, which flushes it.
+TEST_F(RollOnceTest, FlushesEachRollWithMoreToComeOnlyWhenWatched) {
     fake::state().terminal = true;
     start_output("dieroll");
     start_pauses();
     seed_random(1);
-    roll_all({3, 6, no_operator, 0, 1}, "3d6", face_lookup::where_it_pays);
+    roll_all({3, 6, no_operator, 0, 2}, "3d6", face_lookup::where_it_pays);
     EXPECT_EQ(fake::state().output, "\nRolling: 5 5 3 \n3d6 result  1: 13\n\r");
+    finish_output("the rolls");
+    EXPECT_EQ(fake::state().output.rfind("\nRolling: ", 0), 0u);
+    EXPECT_NE(fake::state().output.find(" 2: "), std::string::npos) << "the last roll, at the run's end";
 
     fake::reset();
     start_output("dieroll");
     start_pauses();
-    roll_all({3, 6, no_operator, 0, 1}, "3d6", face_lookup::where_it_pays);
+    roll_all({3, 6, no_operator, 0, 2}, "3d6", face_lookup::where_it_pays);
     EXPECT_EQ(fake::state().output, "") << "redirected output waits for a full buffer";
 }
 

@@ -120,7 +120,8 @@ void output_detail::print_bytes(const char* bytes, size_t count) {
 }
 
 void flush_if_interactive() {
-    if (output_is_interactive()) {
+    // Asked once: every roll after the first finds it known.
+    if (interactive_known ? interactive : output_is_interactive()) {
         flush_output();
     }
 }

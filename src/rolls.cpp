@@ -345,10 +345,8 @@ void lay_out_rolls(roll_layout& layout, const roll_request& request, const char*
 }
 
 // One roll: its faces and its result line, then its lines counted for the
-// pause. The last roll's bytes go out as the run ends, or with a pause's
-// prompt: only a roll with more to come is flushed to a terminal here,
-// and a run of one roll never asks whether output is one.
-int32_t roll_once(const roll_layout& layout, const roll_request& request, bool more_to_come) {
+// pause.
+int32_t roll_once(const roll_layout& layout, const roll_request& request) {
     char* out = copy_text(put_line_end(reserve_output<roll_room>()), rolling_text);
     int32_t sum = 0;  // with no dice nothing is rolled, and the sides may well be 0
     if (build_has_face_table && request.dice > 0 && layout.face_of_value != nullptr) {
@@ -374,9 +372,6 @@ int32_t roll_once(const roll_layout& layout, const roll_request& request, bool m
     out = put_line_end(out);  // and "\r", as after a faces line
     *out++ = '\r';
     commit_output(out);
-    if (more_to_come) {
-        flush_if_interactive();
-    }
     count_lines_and_pause(request.dice);
     return result;
 }
@@ -413,10 +408,14 @@ int32_t roll_all(const roll_request& request, const char* expression, face_looku
     const auto rolls = static_cast<uint16_t>(request.rolls > 0 ? request.rolls : 0);
     int32_t result = 0;
     for (uint16_t roll_number = 1; roll_number <= rolls; ++roll_number) {
+        // Each roll goes to a terminal as the next begins (a pause's prompt
+        // takes it there sooner), and the last as the run ends: a run of
+        // one roll never asks whether output is a terminal.
         if (roll_number > 1) {
+            flush_if_interactive();
             step_roll_number(layout, roll_number);
         }
-        result = roll_once(layout, request, roll_number != rolls);
+        result = roll_once(layout, request);
     }
     return result;
 }

@@ -254,9 +254,9 @@ TEST_F(RollOnceTest, RightAlignsTheRollNumberInTwoColumns) {
     EXPECT_NE(printed.find("\nd6 result 123: 0\n\r"), std::string::npos);
 }
 
-// A roll with more to come goes to a terminal at once; the last goes out
-// as the run ends, which flushes it.
-TEST_F(RollOnceTest, FlushesEachRollWithMoreToComeOnlyWhenWatched) {
+// A roll goes to a terminal as the next begins; the last goes out as the
+// run ends, which flushes it.
+TEST_F(RollOnceTest, FlushesEachRollAsTheNextBeginsOnlyWhenWatched) {
     fake::state().terminal = true;
     start_output("dieroll");
     start_pauses();

@@ -196,6 +196,18 @@ FAULTS = [
 ]
 
 
+# Sound translations edited by hand: (what, the function, the text, what
+# it becomes, a part of the validator's message).
+EDITED_TRANSLATIONS = [
+    # Its caller's r9, say, may be in a home the function's map places
+    # nothing in.
+    ("a home outside the map", MOVED_R10, "\tretw", "\tmovw %ax, dieroll_r9\n\tretw",
+     "names dieroll_r9, where its map places nothing"),
+    ("a helper inline for another", STEP_AND_REMAINDER, "# inline: __mspabi_remu", "# inline: __mspabi_mpyl",
+     "__mspabi_mpyl inline for line"),
+]
+
+
 # Code that breaks what the validator assumes, which it refuses however it
 # is translated: (the function, a part of the message).
 BROKEN_ASSUMPTIONS = [
@@ -248,17 +260,9 @@ def main():
                 failures.append(f"{lines[4:-2]}: the validator should refuse with '{message}', and said:\n{said}")
             else:
                 print(f"{lines[4].strip()}: refused: {message}")
-        # A home that the function's map places nothing in, written: its
-        # caller's r9, say, may be there.
         translation = tool_module.load(translator_path, "translator").translate(MOVED_R10)
         if "# map: r9=dieroll_r10 r10=%bp" not in translation:
             failures.append(f"MOVED_R10: r10 is not moved to BP:\n{translation}")
-        translation = translation.replace("\tretw", "\tmovw %ax, dieroll_r9\n\tretw")
-        status, said = validate(validator, python, folder, MOVED_R10, translation)
-        if status == 0 or "names dieroll_r9, where its map places nothing" not in said:
-            failures.append(f"a home outside the map: the validator should refuse it, and said:\n{said}")
-        else:
-            print("a home outside the map: refused")
         # Both words' bytes as two word moves, proven.
         translation = tool_module.load(translator_path, "translator").translate(BYTES_OF_TWO_WORDS)
         status, said = validate(validator, python, folder, BYTES_OF_TWO_WORDS, translation)
@@ -266,14 +270,13 @@ def main():
             failures.append(f"BYTES_OF_TWO_WORDS: not as two proven word moves:\n{translation}\n{said}")
         else:
             print("a word's bytes one at a time: two word moves, proven")
-        # A body carried inline for a helper other than the one called.
-        translation = tool_module.load(translator_path, "translator").translate(STEP_AND_REMAINDER)
-        translation = translation.replace("# inline: __mspabi_remu", "# inline: __mspabi_mpyl")
-        status, said = validate(validator, python, folder, STEP_AND_REMAINDER, translation)
-        if status == 0 or "__mspabi_mpyl inline for line" not in said:
-            failures.append(f"a helper inline for another: the validator should refuse it, and said:\n{said}")
-        else:
-            print("a helper inline for another: refused")
+        for what, lines, sound_text, wrong_text, message in EDITED_TRANSLATIONS:
+            translation = tool_module.load(translator_path, "translator").translate(lines)
+            status, said = validate(validator, python, folder, lines, translation.replace(sound_text, wrong_text))
+            if sound_text not in translation or status == 0 or message not in said:
+                failures.append(f"{what}: the validator should refuse it with '{message}', and said:\n{said}")
+            else:
+                print(f"{what}: refused")
         # The run-time's own product, with its high word short of a cross
         # product, against the same contract.
         runtime = os.path.join(os.path.dirname(os.path.abspath(validator)), "..", "src", "dos_start", "runtime_8086.s")

@@ -76,7 +76,32 @@ def map_with_a_wide_helper(t):
 
 def carry_turned_round(t):
     """The carry as a number taken the wrong way round."""
-    t.instructions.CARRY_AS_NUMBER = {"carry": ("$0", "adcw"), "borrow": ("$1", "sbbw")}
+    t.flag_idioms.CARRY_AS_NUMBER = {"carry": ("$0", "adcw"), "borrow": ("$1", "sbbw")}
+
+
+def carry_added_as_either(t):
+    """The carry as a number added by ADC where CF is the carry, not the
+    borrow: the number is its inverse there."""
+    added = t.flag_idioms.translate_carry_added
+
+    def wrong(w, body, bic, number):
+        meaning, w.carry = w.carry, "borrow"
+        if added(w, body, bic, number):
+            return True
+        w.carry = meaning
+        return False
+    t.flag_idioms.translate_carry_added = wrong
+
+
+def compare_dropped_after_any_addition(t):
+    """A compare left out after an addition to the compared register of
+    something else than the other one."""
+    t.flag_idioms.adds_to_the_compared = lambda w, body, add, first, second: True
+
+
+def test_dropped_after_any_result(t):
+    """A test left out after an instruction that wrote another register."""
+    t.flag_idioms.sets_zero_and_sign_of = lambda entry, reg: True
 
 
 def meet_keeps_what_one_way_knows(t):
@@ -163,6 +188,12 @@ BYTES_OF_TWO_WORDS = function("mov.b r15, 2(r12)", "mov.b r14, 0(r12)", "swpb r1
 STEP_AND_REMAINDER = function("mov #20021, r14", "mov #346, r15", "call #__mspabi_mpyl", "and #32767, r13",
                               "mov r13, r12", "mov &tab, r13", "call #__mspabi_remu", "inc r12", "ret")
 
+# A 32-bit step's carry as clang works it out, by a compare; and a count
+# down to 0, tested.
+STEP_CARRY = function("mov r12, r14", "inc r14", "cmp r12, r14", "mov #1, r12", "bic r2, r12", "add r13, r12",
+                      "mov r14, r13", "ret")
+COUNT_DOWN = function(".LBB0_1:", "add #-1, r12", "tst r12", "jne .LBB0_1", "ret")
+
 CLEAR_THEN_JUMP = function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
                            "ret")
 
@@ -191,6 +222,12 @@ FAULTS = [
      "at the return: memory differ"),
     (bytes_as_word_over_a_store, function("mov.b r14, 0(r12)", "swpb r14", "mov.b r13, 1(r12)", "mov.b r14, 1(r12)",
                                           "ret"), "at the return: memory differ"),
+    (carry_added_as_either, function("add r12, r13", "mov #1, r14", "bic r2, r14", "add r15, r14", "mov r14, r12",
+                                     "ret"), "at the return: r12 in %si differ"),
+    (compare_dropped_after_any_addition, function("add r14, r13", "cmp r12, r13", "mov #1, r12", "bic r2, r12",
+                                                  "add r15, r12", "ret"), "at the return: r12 in %si differ"),
+    (test_dropped_after_any_result, function("add #-1, r13", "tst r12", "jne .LBB0_2", "ret", ".LBB0_2:",
+                                             "mov #1, r12", "ret"), "at .LBB0_2: N in SF differ"),
     (meet_keeps_what_one_way_knows, function("cmp r12, r13", "jeq .LBB0_2", "call #g", ".LBB0_2:", "jeq .LBB0_3",
                                              "mov #1, r12", ".LBB0_3:", "ret"), "at .LBB0_2: Z in ZF differ"),
 ]
@@ -270,6 +307,16 @@ def main():
             failures.append(f"BYTES_OF_TWO_WORDS: not as two proven word moves:\n{translation}\n{said}")
         else:
             print("a word's bytes one at a time: two word moves, proven")
+        # The step's carry by ADC, with no compare; the count's test left
+        # to the decrement.
+        for name, lines, left_out, kept in (("STEP_CARRY", STEP_CARRY, "cmpw", "adcw $0, %si"),
+                                             ("COUNT_DOWN", COUNT_DOWN, "cmpw", "jnz .LBB0_1")):
+            translation = tool_module.load(translator_path, "translator").translate(lines)
+            status, said = validate(validator, python, folder, lines, translation)
+            if left_out in translation or kept not in translation or status != 0:
+                failures.append(f"{name}: not without {left_out}, proven:\n{translation}\n{said}")
+            else:
+                print(f"{name}: without {left_out}, proven")
         for what, lines, sound_text, wrong_text, message in EDITED_TRANSLATIONS:
             translation = tool_module.load(translator_path, "translator").translate(lines)
             status, said = validate(validator, python, folder, lines, translation.replace(sound_text, wrong_text))

@@ -3,6 +3,8 @@ import re
 
 from .assembly import EMULATED, STATUS, SYMBOL, TWO_OPERANDS, split_operands
 from .effects import INVERSE
+from .flag_idioms import (drop_compare_of_an_addition, drop_test_of_a_result, next_instruction,
+                          translate_carry_as_number)
 from .flags import CARRY_CONDITIONS, CONDITIONS, FLAGS, KEEPS, carry_jump, flags_live_after
 from .inline_helpers import INLINE_HELPERS
 from .operands import Operand
@@ -206,57 +208,6 @@ def translate_one(w, op, byte, operand):
     w.flags(*FLAGS[op][1])
 
 
-def next_instruction(w, body, index):
-    """The index of the instruction after body[index], past directives and
-    labels that only the line before leads to (a line-table entry between
-    two instructions leaves them together), or None where another label or
-    the end comes first."""
-    for later in range(index + 1, len(body)):
-        if body[later].kind == "label" and body[later].text not in w.only_fallen_into:
-            return None
-        if body[later].kind == "insn":
-            return later
-    return None
-
-
-# clang's way to a carry as a number: MOV #1 to a word, then BIC of the
-# status register from it leaves 1 where C is clear, with the flags as they
-# were. The 8086 takes its CF into the word itself, rather than build
-# MSP430's status word: the borrow of a compare as it is (CF is the inverse
-# of C there), the carry of an addition the other way round.
-CARRY_AS_NUMBER = {"borrow": ("$0", "adcw"), "carry": ("$1", "sbbw")}
-
-
-def translate_carry_as_number(w, body, index):
-    """MOV #1, X and BIC r2, X as one: whether it did."""
-    entry = body[index]
-    later = next_instruction(w, body, index)
-    if entry.mnemonic != "mov" or later is None:
-        return False
-    following = body[later]
-    source, _, target = entry.arguments.partition(",")
-    if (source.strip() != "#1" or following.mnemonic != "bic"
-            or [text.strip() for text in following.arguments.split(",")] != [STATUS, target.strip()]
-            or w.carry not in CARRY_AS_NUMBER):
-        return False
-    start, take_carry = CARRY_AS_NUMBER[w.carry]
-    operand = Operand(target)
-    if operand.kind == "reg" and operand.reg in (STATUS, "r1") or operand.kind in ("imm", "increment"):
-        return False
-    place = home(operand.reg) if operand.kind == "reg" else w.address(operand)
-    flags_live = flags_live_after(body, later)
-    if flags_live:
-        w.emit("pushfw")
-    w.emit(f"movw {start}, {place}")
-    w.emit(f"{take_carry} $0, {place}")
-    if flags_live:
-        w.emit("popfw")
-    else:
-        w.forget_flags()  # changed, and read by nothing
-    w.fused.add(later)
-    return True
-
-
 def byte_store(entry):
     """A MOV.B of a register to a constant offset from another: the source
     register, the base, the offset; or None."""
@@ -317,7 +268,8 @@ def translate_instruction(w, body, index):
     entry = body[index]
     if index in w.fused:
         return
-    if translate_carry_as_number(w, body, index) or translate_bytes_as_word(w, body, index):
+    if (translate_carry_as_number(w, body, index) or translate_bytes_as_word(w, body, index)
+            or drop_compare_of_an_addition(w, body, index) or drop_test_of_a_result(w, body, index)):
         return
     byte = entry.mnemonic.endswith(".b")
     base = entry.base

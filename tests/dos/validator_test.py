@@ -93,6 +93,20 @@ def carry_added_as_either(t):
     t.flag_idioms.translate_carry_added = wrong
 
 
+def loop_map_not_said(t):
+    """A loop's own map followed, but not said where its label is."""
+    t.loop_maps.say_loop_map = lambda w, places, loop: None
+
+
+def loop_left_without_its_places_back(t):
+    """The function's places taken up again after a loop, but not the
+    registers moved back to them."""
+    def wrong(w, end, kept, places, loop):
+        t.registers.LOCATIONS.clear()
+        t.registers.LOCATIONS.update(kept)
+    t.passes.leave_loop = wrong
+
+
 def compare_dropped_after_any_addition(t):
     """A compare left out after an addition to the compared register of
     something else than the other one."""
@@ -194,6 +208,11 @@ STEP_CARRY = function("mov r12, r14", "inc r14", "cmp r12, r14", "mov #1, r12", 
                       "mov r14, r13", "ret")
 COUNT_DOWN = function(".LBB0_1:", "add #-1, r12", "tst r12", "jne .LBB0_1", "ret")
 
+# A loop that adds a register kept for the caller, in a home, to another
+# until a count runs out: in a register of its own within the loop.
+SUM_LOOP = function("push r10", "push r8", "mov r12, r10", "mov r13, r8", ".LBB0_1:", "add r8, r10", "add #-1, r14",
+                    "tst r14", "jne .LBB0_1", "mov r10, r12", "pop r8", "pop r10", "ret")
+
 CLEAR_THEN_JUMP = function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
                            "ret")
 
@@ -228,6 +247,8 @@ FAULTS = [
                                                   "add r15, r12", "ret"), "at the return: r12 in %si differ"),
     (test_dropped_after_any_result, function("add #-1, r13", "tst r12", "jne .LBB0_2", "ret", ".LBB0_2:",
                                              "mov #1, r12", "ret"), "at .LBB0_2: N in SF differ"),
+    (loop_map_not_said, SUM_LOOP, "at .LBB0_1: r8 in dieroll_r8 differ"),
+    (loop_left_without_its_places_back, SUM_LOOP, "at the return: r15 in %dx differ"),
     (meet_keeps_what_one_way_knows, function("cmp r12, r13", "jeq .LBB0_2", "call #g", ".LBB0_2:", "jeq .LBB0_3",
                                              "mov #1, r12", ".LBB0_3:", "ret"), "at .LBB0_2: Z in ZF differ"),
 ]
@@ -240,6 +261,11 @@ EDITED_TRANSLATIONS = [
     # nothing in.
     ("a home outside the map", MOVED_R10, "\tretw", "\tmovw %ax, dieroll_r9\n\tretw",
      "names dieroll_r9, where its map places nothing"),
+    ("a loop's map of a place not the function's", SUM_LOOP, "r8=%dx", "r8=dieroll_r9",
+     "not its function's places in another order"),
+    # A table names the loop's label: any code may jump there.
+    ("a loop's map where a table leads", SUM_LOOP + ["\t.section\t.rodata", "\t.short\t.LBB0_1"], ".LBB0_1:\n",
+     ".LBB0_1:\n\t# map: r8=%dx r15=dieroll_r8\n", "a place reached from anywhere has a map of its own"),
     ("a helper inline for another", STEP_AND_REMAINDER, "# inline: __mspabi_remu", "# inline: __mspabi_mpyl",
      "__mspabi_mpyl inline for line"),
 ]

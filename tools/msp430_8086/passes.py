@@ -2,7 +2,7 @@
 settle."""
 import re
 
-from . import registers
+from . import loop_maps, registers
 from .assembly import DROPPED, PASSED, SYMBOL, parse
 from .effects import NO_FLAGS
 from .emitting import Writer, short_jumps
@@ -39,6 +39,7 @@ def translate_pass(body, only_jumped_to, arriving):
     first_refusal = None
     registers.LOCATIONS.clear()
     registers.LOCATIONS.update(registers.CANONICAL)
+    loop_exit = None  # the last line of a loop with a map of its own, and the maps to go back by
     for index, entry in enumerate(body):
         try:
             if entry.kind == "label" and entry.text in registers.FUNCTIONS:
@@ -47,7 +48,7 @@ def translate_pass(body, only_jumped_to, arriving):
                 w.label(entry.text, entry.text in only_jumped_to)
                 registers.say_map(w, registers.LOCATIONS)
             elif entry.kind == "label":
-                w.label(entry.text, entry.text in only_jumped_to)
+                loop_exit = enter_loop(w, body, index, only_jumped_to) or loop_exit
             elif entry.kind == "directive":
                 name = entry.text.split()[0]
                 if name in DROPPED:
@@ -60,11 +61,43 @@ def translate_pass(body, only_jumped_to, arriving):
                 translate_instruction(w, body, index)
                 keep_what_was_kept(w, entry)
                 w.falls_through = entry.base not in ("jmp", "br", "ret", "reti")
+                if loop_exit is not None and index == loop_exit[0]:
+                    leave_loop(w, *loop_exit)
+                    loop_exit = None
         except Refusal as refusal:
             if first_refusal is None:
                 first_refusal = Refusal(f"line {entry.number}: {entry.text} {entry.arguments}: {refusal}")
             w.forget_flags()
     return w, first_refusal
+
+
+def enter_loop(w, body, index, only_jumped_to):
+    """The label, with the loop's own map where it starts a loop that gains
+    by one: its places taken before the label, and said after it. Gives
+    what leave_loop needs at the loop's end, or None."""
+    label = body[index].text
+    end = loop_maps.loop_end(w, body, index, only_jumped_to)
+    places = loop_maps.function_places()
+    loop = loop_maps.loop_places(places, *loop_maps.uses_in(body, index + 1, end + 1)) if end is not None else None
+    if loop is None:
+        w.label(label, label in only_jumped_to)
+        return None
+    for line in loop_maps.exchanges(places, loop):
+        w.emit(line)
+    w.label(label, True)
+    loop_maps.say_loop_map(w, places, loop)
+    kept = dict(registers.LOCATIONS)
+    registers.LOCATIONS.update(loop)
+    return end, kept, places, loop
+
+
+def leave_loop(w, end, kept, places, loop):
+    """After the loop's jump back: the function's places again."""
+    del end
+    for line in loop_maps.exchanges(loop, places):
+        w.emit(line)
+    registers.LOCATIONS.clear()
+    registers.LOCATIONS.update(kept)
 
 
 # What a label's flags can be known as changes a few times at most (the

@@ -76,15 +76,16 @@ constexpr uint16_t digit_unit(size_t place) {
     first.bytes[1] = ' ';
     first.length = 2;
     size_t last_digit = 0;
+    // The word with the last digit is stepped, by an add of 0 to the
+    // other; they change with the count of digits.
+    uint16_t first_unit = digit_unit(0);
+    uint16_t second_unit = 0;
     face_text* text = &face_texts[0];
     const face_text* const last = &face_texts[static_cast<size_t>(sides)];
     for (;;) {
-        // The word with the last digit is stepped, by an add of 0 to the
-        // other; the last word only matters where whole entries are copied.
+        // The last word only matters where whole entries are copied.
         uint16_t first_word = word_of(first, 0);
         uint16_t second_word = word_of(first, 1);
-        const uint16_t first_unit = last_digit < 2 ? digit_unit(last_digit) : 0;
-        const uint16_t second_unit = last_digit < 2 ? 0 : digit_unit(last_digit);
         const uint16_t length = first.length;
         // Only as far as the run's sides in a first ten that holds them
         // all: most runs roll a die of a few sides.
@@ -112,6 +113,8 @@ constexpr uint16_t digit_unit(size_t place) {
             first.bytes[++last_digit] = '0';
             first.bytes[last_digit + 1] = ' ';
             ++first.length;
+            first_unit = last_digit < 2 ? digit_unit(last_digit) : 0;
+            second_unit = last_digit < 2 ? 0 : digit_unit(last_digit);
         } else {
             ++first.bytes[at - 1];
         }

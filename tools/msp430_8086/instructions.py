@@ -80,6 +80,11 @@ def translate_two(w, op, byte, src, dst, flags_live):
 
     if place is not None:
         w.emit(f"{eight}{size} {s}, {place}")
+    elif not byte and op == "mov" and s == "$0" and home(dst.reg) in ("%si", "%di", "%cx", "%dx", "%bp") \
+            and not flags_live:
+        # XOR of a register with itself is a byte shorter than MOV $0 (and
+        # faster on an 8088), where nothing reads the flags it writes.
+        w.emit(f"xorw {home(dst.reg)}, {home(dst.reg)}")
     elif not byte:
         w.emit(f"{eight}w {s}, {home(dst.reg)}")
     elif op == "mov" and re.fullmatch(r"\$-?\d+", s):

@@ -78,13 +78,14 @@ def translate_two(w, op, byte, src, dst, flags_live):
     eight = EIGHT[op]
     writes = op not in ("cmp", "bit")
 
-    if place is not None:
+    target = place if place is not None else home(dst.reg)
+    if not byte and op == "mov" and s == "$0" and not flags_live:
+        # A byte shorter than MOV $0, where nothing reads the flags they
+        # write: XOR of a register with itself (faster on an 8088 too), and
+        # AND of memory with 0, whose 0 is a byte the 8086 widens.
+        w.emit(f"xorw {target}, {target}" if target.startswith("%") else f"andw $0, {target}")
+    elif place is not None:
         w.emit(f"{eight}{size} {s}, {place}")
-    elif not byte and op == "mov" and s == "$0" and home(dst.reg) in ("%si", "%di", "%cx", "%dx", "%bp") \
-            and not flags_live:
-        # XOR of a register with itself is a byte shorter than MOV $0 (and
-        # faster on an 8088), where nothing reads the flags it writes.
-        w.emit(f"xorw {home(dst.reg)}, {home(dst.reg)}")
     elif not byte:
         w.emit(f"{eight}w {s}, {home(dst.reg)}")
     elif op == "mov" and re.fullmatch(r"\$-?\d+", s):

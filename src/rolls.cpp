@@ -87,20 +87,22 @@ constexpr uint16_t digit_unit(size_t place) {
         uint16_t first_word = word_of(first, 0);
         uint16_t second_word = word_of(first, 1);
         const uint16_t length = first.length;
+        const auto lay_out_next = [&] {
+            put_word(*text, 0, first_word);
+            put_word(*text, 1, second_word);
+            if constexpr (build_has_wide_moves) {
+                put_word(*text, 2, word_of(first, 2));
+            }
+            text->length = length;
+            ++text;
+            first_word = static_cast<uint16_t>(first_word + first_unit);
+            second_word = static_cast<uint16_t>(second_word + second_unit);
+        };
         // Two at a time, only as far as the run's sides in a first ten that
         // holds them all: most runs roll a die of a few sides.
         for (int pairs = sides < 10 ? sides / 2 + 1 : 5; pairs != 0; --pairs) {
-#pragma clang loop unroll(full)
-            for (int of_pair = 0; of_pair < 2; ++of_pair, ++text) {
-                put_word(*text, 0, first_word);
-                put_word(*text, 1, second_word);
-                if constexpr (build_has_wide_moves) {
-                    put_word(*text, 2, word_of(first, 2));
-                }
-                text->length = length;
-                first_word = static_cast<uint16_t>(first_word + first_unit);
-                second_word = static_cast<uint16_t>(second_word + second_unit);
-            }
+            lay_out_next();
+            lay_out_next();
         }
         if (text > last) {
             return;

@@ -65,7 +65,7 @@ def loop_places(places, uses, bases):
     ranked = sorted((reg for reg in PLACED if uses[reg]), key=lambda reg: (-uses[reg], places[reg] not in in_register))
     chosen = ranked[:len(EIGHT_SIX_REGISTERS)]
     loop = {}
-    free = [place for place in EIGHT_SIX_REGISTERS]
+    free = list(EIGHT_SIX_REGISTERS)
     # A base where it is, if it can be one there; then in a free place that
     # can be one; then the rest where they are, or anywhere free.
     order = [reg for reg in chosen if reg in bases] + [reg for reg in chosen if reg not in bases]

@@ -2,7 +2,7 @@
 carry taken as a number, a compare that only repeats an addition's carry,
 and a test of what the instruction before has just set the flags by."""
 from .assembly import EMULATED, STATUS, real_instruction, split_operands
-from .flags import CARRY_CONDITIONS, CONDITIONS, FLAGS, KEEPS, flags_live_after, reads_status
+from .flags import CONDITIONS, FLAGS, KEEPS, flags_live_after, reads_status
 from .operands import Operand
 from .refusal import Refusal
 from .registers import home, in_register

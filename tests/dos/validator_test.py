@@ -137,7 +137,7 @@ def inline_body_changed(helper, old, new):
 def product_high_words_crossed(t):
     """The product's cross term of the high words (past 32 bits) in place
     of the second's high word by the first's low."""
-    inline_body_changed("__mspabi_mpyl", "movw %di, %ax", "movw %dx, %ax")(t)
+    inline_body_changed("__mspabi_mpyl", "movw {r13}, %ax", "movw {r15}, %ax")(t)
 
 
 def remainder_of_what_dx_held(t):
@@ -151,8 +151,23 @@ def remainder_of_what_dx_held(t):
 def remainder_through_bp(t):
     """The remainder's divisor moved through BP, which holds a register the
     caller keeps."""
-    t.inline_helpers.INLINE_HELPERS["__mspabi_remu"] = ("movw %di, %bp",) + tuple(
-        line.replace("divw %di", "divw %bp") for line in t.inline_helpers.INLINE_HELPERS["__mspabi_remu"])
+    t.inline_helpers.INLINE_HELPERS["__mspabi_remu"] = ("movw {r13}, %bp",) + tuple(
+        line.replace("divw {r13}", "divw %bp") for line in t.inline_helpers.INLINE_HELPERS["__mspabi_remu"])
+
+
+def argument_taken_past_any_line(t):
+    """An inline helper's argument taken from where it was moved from, with
+    no look at what the lines before the call read or write."""
+    sound = t.argument_places.helper_called_next
+    t.argument_places.helper_called_next = lambda w, body, index, register, source: sound(
+        w, body, index, None, None)
+
+
+def argument_taken_from_a_clobbered_place(t):
+    """An argument taken from a place the body writes before it reads the
+    argument: any number, or DX."""
+    t.argument_places.first_into_ax = lambda helper: "r14"
+    t.argument_places.CLOBBERED = ()
 
 
 def bytes_as_word_unswapped(t):
@@ -213,6 +228,11 @@ COUNT_DOWN = function(".LBB0_1:", "add #-1, r12", "tst r12", "jne .LBB0_1", "ret
 SUM_LOOP = function("push r10", "push r8", "mov r12, r10", "mov r13, r8", ".LBB0_1:", "add r8, r10", "add #-1, r14",
                     "tst r14", "jne .LBB0_1", "mov r10, r12", "pop r8", "pop r10", "ret")
 
+# The state's step and a remainder, their arguments moved in from where
+# they are kept.
+ARGUMENTS_IN_PLACE = function("mov r11, r12", "mov r11, r13", "mov #20021, r14", "mov #346, r15",
+                              "call #__mspabi_mpyl", "mov r11, r13", "call #__mspabi_remu", "ret")
+
 CLEAR_THEN_JUMP = function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
                            "ret")
 
@@ -237,6 +257,15 @@ FAULTS = [
     (product_high_words_crossed, STEP_AND_REMAINDER, "__mspabi_mpyl carried inline: __mspabi_mpyl: %di is wrong"),
     (remainder_of_what_dx_held, STEP_AND_REMAINDER, "__mspabi_remu: the divide error is wrong"),
     (remainder_through_bp, STEP_AND_REMAINDER, "__mspabi_remu: %bp kept is wrong"),
+    # The register moved from written again before the call; the argument's
+    # register read before the call.
+    (argument_taken_past_any_line, function("mov r14, r12", "mov #20021, r14", "mov #346, r15",
+                                            "call #__mspabi_mpyl", "ret"), "at call 1 of the file: r12 in %cx differ"),
+    (argument_taken_past_any_line, function("mov r11, r12", "mov r12, 2(r11)", "mov #20021, r14", "mov #346, r15",
+                                            "call #__mspabi_mpyl", "ret"), "at call 1 of the file: memory differ"),
+    (argument_taken_from_a_clobbered_place, STEP_AND_REMAINDER, "__mspabi_mpyl carried inline: __mspabi_mpyl:"),
+    (argument_taken_from_a_clobbered_place, function("mov r15, r14", "call #__mspabi_mpyl", "ret"),
+     "__mspabi_mpyl carried inline: __mspabi_mpyl:"),
     (bytes_as_word_unswapped, function("mov.b r14, 0(r12)", "mov.b r14, 1(r12)", "ret"),
      "at the return: memory differ"),
     (bytes_as_word_over_a_store, function("mov.b r14, 0(r12)", "swpb r14", "mov.b r13, 1(r12)", "mov.b r14, 1(r12)",
@@ -268,6 +297,11 @@ EDITED_TRANSLATIONS = [
      ".LBB0_1:\n\t# map: r8=%dx r15=dieroll_r8\n", "a place reached from anywhere has a map of its own"),
     ("a helper inline for another", STEP_AND_REMAINDER, "# inline: __mspabi_remu", "# inline: __mspabi_mpyl",
      "__mspabi_mpyl inline for line"),
+    # The body reads an argument from elsewhere than its marker says.
+    ("an argument's place not said", STEP_AND_REMAINDER, "# inline: __mspabi_mpyl r15=%ax", "# inline: __mspabi_mpyl",
+     "__mspabi_mpyl carried inline: __mspabi_mpyl: %di is wrong"),
+    ("an argument's place in memory not a home", STEP_AND_REMAINDER, "# inline: __mspabi_mpyl r15=%ax",
+     "# inline: __mspabi_mpyl r15=tab", "an inline helper's argument it does not take: r15=tab"),
 ]
 
 
@@ -336,7 +370,9 @@ def main():
         # The step's carry by ADC, with no compare; the count's test left
         # to the decrement.
         for name, lines, left_out, kept in (("STEP_CARRY", STEP_CARRY, "cmpw", "adcw $0, %si"),
-                                             ("COUNT_DOWN", COUNT_DOWN, "cmpw", "jnz .LBB0_1")):
+                                             ("COUNT_DOWN", COUNT_DOWN, "cmpw", "jnz .LBB0_1"),
+                                             ("ARGUMENTS_IN_PLACE", ARGUMENTS_IN_PLACE, "movw dieroll_r11, %si",
+                                              "mpyl r12=dieroll_r11 r13=dieroll_r11 r15=%ax")):
             translation = tool_module.load(translator_path, "translator").translate(lines)
             status, said = validate(validator, python, folder, lines, translation)
             if left_out in translation or kept not in translation or status != 0:

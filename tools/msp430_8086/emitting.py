@@ -24,6 +24,9 @@ class Writer(Lowering):
         # The labels only the line before leads to (a debugger's places).
         self.only_fallen_into = set()
         self.pending_step = None
+        # Where the arguments of the next helper carried inline are, and the
+        # number to move into AX for it (see argument_places).
+        self.argument_places, self.argument_number = {}, None
         # The flags the 8086 code of the instruction being translated wrote.
         self.flags_written, self.saved_flags_written = effects.NO_FLAGS, []
 

@@ -2,6 +2,7 @@
 import re
 
 from .assembly import EMULATED, STATUS, SYMBOL, TWO_OPERANDS, split_operands
+from .argument_places import inline_body, take_argument_in_place
 from .effects import INVERSE
 from .flag_idioms import (drop_compare_of_an_addition, drop_test_of_a_result, next_instruction,
                           translate_carry_as_number)
@@ -157,11 +158,16 @@ def translate_one(w, op, byte, operand):
         return
     if op == "call" and operand.kind == "imm" and operand.value in INLINE_HELPERS:
         # To the validator, the body between the two lines is a call of
-        # the helper, proven apart to the helper's contract.
+        # the helper, proven apart to the helper's contract, from where
+        # the marker says its arguments are.
         # (Whole, from nothing known: what AX held before is not used.)
-        w.lines.append(f"\t# inline: {operand.value}")
+        if w.argument_number is not None:
+            w.emit(f"movw ${w.argument_number}, %ax")
+        marker, lines = inline_body(w, operand.value)
+        w.argument_places, w.argument_number = {}, None
+        w.lines.append(f"\t{marker}")
         w.holds.forget()
-        for line in INLINE_HELPERS[operand.value]:
+        for line in lines:
             w.emit(line)
         w.lines.append("\t# inline: end")
         w.forget_flags()
@@ -274,7 +280,8 @@ def translate_instruction(w, body, index):
     entry = body[index]
     if index in w.fused:
         return
-    if (translate_carry_as_number(w, body, index) or translate_bytes_as_word(w, body, index)
+    if (take_argument_in_place(w, body, index) or translate_carry_as_number(w, body, index)
+            or translate_bytes_as_word(w, body, index)
             or drop_compare_of_an_addition(w, body, index) or drop_test_of_a_result(w, body, index)):
         return
     byte = entry.mnemonic.endswith(".b")

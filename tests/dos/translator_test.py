@@ -123,6 +123,10 @@ FORMS = [
     (["mov.b #10, r6"], ["movw $((10) & 0xFF), dieroll_r6"], ["movb $10, %al"]),
     (["add r6, r7"], ["movw dieroll_r6, %ax", "addw %ax, dieroll_r7"], []),
     (["swpb r14"], ["xchgb %ch, %cl"], []),
+    # A word's bytes stored as one word move: its SWPB put off, and left
+    # out where the register is written again before it is read.
+    (["mov.b r14, 0(r12)", "swpb r14", "mov.b r14, 1(r12)", "mov #1, r14"], ["movw %cx, (%si)", "movw $1, %cx"],
+     ["xchgb %ch, %cl"]),
     # A conditional jump sure to reach its target is one short jump; one
     # that may not, or that another section stands in the way of, is a
     # short jump over a near one.

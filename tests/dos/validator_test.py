@@ -9,6 +9,7 @@ And code that breaks what the validator assumes is refused.
 usage: validator_test.py <tools/msp430-to-8086> <tools/validate-8086> <python with z3>
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -202,6 +203,26 @@ def bytes_as_word_over_a_store(t):
     t.instructions.byte_store = wrong
 
 
+def swap_put_off_past_a_read(t):
+    """A SWPB put off past an instruction that reads the register."""
+    t.swaps.names = lambda entry, reg: False
+
+
+def swap_dropped_at_any_jump(t):
+    """A SWPB dropped at a jump, as though the code jumped to wrote every
+    register first."""
+    t.swaps.overwritten_first = lambda body, start: {f"r{n}" for n in range(4, 16)}
+
+
+def swap_dropped_where_a_register_is_added_to(t):
+    """Any instruction's destination register taken as written whole, an
+    addition's too, which reads it first."""
+    def wrong(entry):
+        instruction = t.swaps.two_operands(entry)
+        return instruction[1][1] if instruction and re.fullmatch(r"r\d+", instruction[1][1]) else None
+    t.swaps.written_whole = wrong
+
+
 def function(*lines):
     return ["\t.text", "\t.globl\tf", "\t.type\tf,@function", "f:"] + [f"\t{line}" for line in lines] + [
         "\t.comm\ttab,256,1"]
@@ -232,6 +253,13 @@ SUM_LOOP = function("push r10", "push r8", "mov r12, r10", "mov r13, r8", ".LBB0
 # they are kept.
 ARGUMENTS_IN_PLACE = function("mov r11, r12", "mov r11, r13", "mov #20021, r14", "mov #346, r15",
                               "call #__mspabi_mpyl", "mov r11, r13", "call #__mspabi_remu", "ret")
+
+# A word's bytes stored a turn, the word's register loaded again first:
+# its SWPB once, after the loop.
+SWAP_LOOP = function(".LBB0_1:", "mov @r13, r14", "mov.b r14, 0(r12)", "swpb r14", "mov.b r14, 1(r12)", "incd r13",
+                     "incd r12", "add #-1, r15", "jne .LBB0_1", "ret")
+# A word's bytes stored, then the word's register read again.
+STORED = ("mov.b r14, 0(r12)", "swpb r14", "mov.b r14, 1(r12)")
 
 CLEAR_THEN_JUMP = function("cmp r12, r13", "clr r14", "jeq .LBB0_2", "mov #1, r14", ".LBB0_2:", "mov r14, r12",
                            "ret")
@@ -278,6 +306,11 @@ FAULTS = [
                                              "mov #1, r12", "ret"), "at .LBB0_2: N in SF differ"),
     (loop_map_not_said, SUM_LOOP, "at .LBB0_1: r8 in dieroll_r8 differ"),
     (loop_left_without_its_places_back, SUM_LOOP, "at the return: r15 in %dx differ"),
+    (swap_put_off_past_a_read, function(*STORED, "mov r14, r13", "ret"), "at the return: r13 in %di differ"),
+    (swap_dropped_at_any_jump, function(*STORED, "jmp .LBB0_2", ".LBB0_2:", "mov r14, r13", "ret"),
+     "at .LBB0_2: r14 in %cx differ"),
+    (swap_dropped_where_a_register_is_added_to, function(*STORED, "jmp .LBB0_2", ".LBB0_2:", "add #1, r14",
+                                                         "mov r14, r13", "ret"), "at .LBB0_2: r14 in %cx differ"),
     (meet_keeps_what_one_way_knows, function("cmp r12, r13", "jeq .LBB0_2", "call #g", ".LBB0_2:", "jeq .LBB0_3",
                                              "mov #1, r12", ".LBB0_3:", "ret"), "at .LBB0_2: Z in ZF differ"),
 ]
@@ -379,6 +412,14 @@ def main():
                 failures.append(f"{name}: not without {left_out}, proven:\n{translation}\n{said}")
             else:
                 print(f"{name}: without {left_out}, proven")
+        # The loop's SWPB once, after its last turn.
+        translation = tool_module.load(translator_path, "translator").translate(SWAP_LOOP)
+        status, said = validate(validator, python, folder, SWAP_LOOP, translation)
+        if translation.count("xchgb") != 1 or translation.index("xchgb") < translation.index("jnz .LBB0_1") \
+                or status != 0:
+            failures.append(f"SWAP_LOOP: not one SWPB after the loop, proven:\n{translation}\n{said}")
+        else:
+            print("SWAP_LOOP: its SWPB after the loop, proven")
         for what, lines, sound_text, wrong_text, message in EDITED_TRANSLATIONS:
             translation = tool_module.load(translator_path, "translator").translate(lines)
             status, said = validate(validator, python, folder, lines, translation.replace(sound_text, wrong_text))

@@ -27,6 +27,8 @@ class Writer(Lowering):
         # Where the arguments of the next helper carried inline are, and the
         # number to move into AX for it (see argument_places).
         self.argument_places, self.argument_number = {}, None
+        # The registers whose SWPB is put off (see swaps).
+        self.swaps_put_off = set()
         # The flags the 8086 code of the instruction being translated wrote.
         self.flags_written, self.saved_flags_written = effects.NO_FLAGS, []
 

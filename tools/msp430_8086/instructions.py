@@ -11,6 +11,7 @@ from .inline_helpers import INLINE_HELPERS
 from .operands import Operand
 from .refusal import Refusal
 from .registers import HIGH_BYTE, LOW_BYTE, home, in_register
+from .swaps import put_off_swap, swaps_due
 
 
 EIGHT = {"mov": "mov", "add": "add", "addc": "adc", "sub": "sub", "subc": "sbb", "cmp": "cmp",
@@ -276,11 +277,18 @@ def translate_bytes_as_word(w, body, index):
     return True
 
 
+def do_swaps(w, registers):
+    """The SWPBs put off of these registers, done."""
+    for reg in registers:
+        translate_one(w, "swpb", False, Operand(reg))
+
+
 def translate_instruction(w, body, index):
     entry = body[index]
     if index in w.fused:
         return
-    if (take_argument_in_place(w, body, index) or translate_carry_as_number(w, body, index)
+    do_swaps(w, swaps_due(w, body, index, jump_target(entry)))
+    if (put_off_swap(w, body, index) or take_argument_in_place(w, body, index) or translate_carry_as_number(w, body, index)
             or translate_bytes_as_word(w, body, index)
             or drop_compare_of_an_addition(w, body, index) or drop_test_of_a_result(w, body, index)):
         return

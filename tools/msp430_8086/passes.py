@@ -7,7 +7,7 @@ from .assembly import DROPPED, PASSED, SYMBOL, parse
 from .effects import NO_FLAGS
 from .emitting import Writer, short_jumps
 from .flags import keep_what_was_kept
-from .instructions import jump_target, translate_instruction
+from .instructions import do_swaps, jump_target, translate_instruction
 from .refusal import Refusal
 
 
@@ -42,6 +42,10 @@ def translate_pass(body, only_jumped_to, arriving):
     loop_exit = None  # the last line of a loop with a map of its own, and the maps to go back by
     for index, entry in enumerate(body):
         try:
+            if entry.kind == "label" and entry.text not in w.only_fallen_into:
+                # Another way in may come here: no SWPB is put off past it.
+                do_swaps(w, sorted(w.swaps_put_off))
+                w.swaps_put_off.clear()
             if entry.kind == "label" and entry.text in registers.FUNCTIONS:
                 registers.LOCATIONS.clear()
                 registers.LOCATIONS.update(registers.register_map(body, index))
@@ -68,6 +72,7 @@ def translate_pass(body, only_jumped_to, arriving):
             if first_refusal is None:
                 first_refusal = Refusal(f"line {entry.number}: {entry.text} {entry.arguments}: {refusal}")
             w.forget_flags()
+    do_swaps(w, sorted(w.swaps_put_off))  # code that runs off its end
     return w, first_refusal
 
 

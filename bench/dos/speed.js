@@ -30,7 +30,7 @@ const MACHINES = [["an 8088 at 4.77 MHz", "8086", 300], ["a 386 at 33 MHz", "386
 // (at least a tick of the batch). A batch lasts at least twenty 55 ms
 // ticks on the 8088, so that reading a tick high or low moves a figure by
 // a few per cent at most.
-const REQUESTS = [["3d6", [400, 80], [0.0135, 0.002]], ["1000d1000", [20, 80], [0.24, 0.013]],
+const REQUESTS = [["3d6", [400, 80], [0.0135, 0.002]], ["1000d1000", [20, 80], [0.23, 0.013]],
                   ["1d6 1000", [5, 40], [1.2, 0.05]], ["3d6 100", [40, 160], [0.17, 0.007]],
                   ["the usage screen", [400, 80], [0.020, 0.002]]];
 // The most bytes the program may take: what a PC reads from its disk

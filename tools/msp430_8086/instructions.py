@@ -288,8 +288,8 @@ def translate_instruction(w, body, index):
     if index in w.fused:
         return
     do_swaps(w, swaps_due(w, body, index, jump_target(entry)))
-    if (put_off_swap(w, body, index) or take_argument_in_place(w, body, index) or translate_carry_as_number(w, body, index)
-            or translate_bytes_as_word(w, body, index)
+    if (put_off_swap(w, body, index) or take_argument_in_place(w, body, index)
+            or translate_carry_as_number(w, body, index) or translate_bytes_as_word(w, body, index)
             or drop_compare_of_an_addition(w, body, index) or drop_test_of_a_result(w, body, index)):
         return
     byte = entry.mnemonic.endswith(".b")

@@ -401,7 +401,8 @@ def main():
         else:
             print("a word's bytes one at a time: two word moves, proven")
         # The step's carry by ADC, with no compare; the count's test left
-        # to the decrement.
+        # to the decrement; the product's and the remainder's arguments
+        # read where they are kept.
         for name, lines, left_out, kept in (("STEP_CARRY", STEP_CARRY, "cmpw", "adcw $0, %si"),
                                              ("COUNT_DOWN", COUNT_DOWN, "cmpw", "jnz .LBB0_1"),
                                              ("ARGUMENTS_IN_PLACE", ARGUMENTS_IN_PLACE, "movw dieroll_r11, %si",

@@ -218,7 +218,7 @@ def swap_dropped_where_a_register_is_added_to(t):
     """Any instruction's destination register taken as written whole, an
     addition's too, which reads it first."""
     def wrong(entry):
-        instruction = t.swaps.two_operands(entry)
+        instruction = t.assembly.two_operands(entry)
         return instruction[1][1] if instruction and re.fullmatch(r"r\d+", instruction[1][1]) else None
     t.swaps.written_whole = wrong
 

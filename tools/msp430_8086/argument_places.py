@@ -8,7 +8,7 @@ each argument is taken from, and the validator proves the body to the
 helper's contract from there."""
 import re
 
-from .assembly import EMULATED, TWO_OPERANDS, real_instruction, split_operands
+from .assembly import two_operands
 from .flag_idioms import is_register, next_instruction, word_operands
 from .inline_helpers import INLINE_HELPERS
 from .operands import Operand
@@ -32,17 +32,15 @@ def first_into_ax(helper):
 
 
 def operands_between(entry):
-    """The operands of a two-operand instruction (an emulated form's
-    constant first), byte or word, or None for any other line."""
-    if entry.kind != "insn" or real_instruction(entry.base) not in TWO_OPERANDS:
+    """The operands of a two-operand instruction, or None for any other
+    line or one whose operands the translator does not carry."""
+    instruction = two_operands(entry)
+    if instruction is None:
         return None
     try:
-        operands = [Operand(text) for text in split_operands(entry.arguments)]
+        return [Operand(text) for text in instruction[1]]
     except Refusal:
         return None
-    if entry.base in EMULATED:
-        operands = [Operand(EMULATED[entry.base][1])] + operands
-    return operands if len(operands) == 2 else None
 
 
 def helper_called_next(w, body, index, register, source):

@@ -30,6 +30,20 @@ def real_instruction(base):
     return {"rla": "add", "rlc": "addc"}.get(base, base)
 
 
+def two_operands(entry):
+    """A two-operand instruction's real base and operands' texts (an
+    emulated form's constant first), byte or word, or None for any other
+    line, and for one that names the program counter (a jump)."""
+    if entry.kind != "insn" or real_instruction(entry.base) not in TWO_OPERANDS:
+        return None
+    operands = split_operands(entry.arguments)
+    if entry.base in EMULATED:
+        operands = [EMULATED[entry.base][1]] + operands
+    if len(operands) != 2 or any(re.search(r"\b(pc|r0)\b", operand) for operand in operands):
+        return None
+    return real_instruction(entry.base), operands
+
+
 def split_operands(text):
     parts, depth, current = [], 0, ""
     for c in text:

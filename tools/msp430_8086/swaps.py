@@ -8,21 +8,8 @@ each turn swaps it once, after its last turn, and not at all where the
 register is written again first."""
 import re
 
-from .assembly import EMULATED, TWO_OPERANDS, real_instruction, split_operands
+from .assembly import two_operands
 from .operands import Operand
-
-
-def two_operands(entry):
-    """A two-operand instruction's real base and operands' texts (an
-    emulated form's constant first), or None for any other line."""
-    if entry.kind != "insn" or real_instruction(entry.base) not in TWO_OPERANDS:
-        return None
-    operands = split_operands(entry.arguments)
-    if entry.base in EMULATED:
-        operands = [EMULATED[entry.base][1]] + operands
-    if len(operands) != 2 or any(re.search(r"\b(pc|r0)\b", operand) for operand in operands):
-        return None
-    return real_instruction(entry.base), operands
 
 
 def written_whole(entry):
